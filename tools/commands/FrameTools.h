@@ -1,6 +1,6 @@
 #pragma once
-// What the frame commands (render, gallery, bench) share: option values,
-// pictures stretched to the frame size, and two generated test pictures.
+// What the frame commands (render, gallery, bench) share: pictures
+// stretched to the frame size, and two generated test pictures.
 
 #include <algorithm>
 #include <cstdint>
@@ -11,41 +11,9 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Draw.h"
 #include "platform/graphics/Picture.h"
+#include "tools/Options.h"
 
 namespace ls::tool {
-
-// A whole decimal number within [lo, hi]; nothing else (no sign games, no
-// trailing text).
-inline std::optional<int> ParseIntIn(const std::string& text, int lo, int hi) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  size_t i = 0;
-  bool negative = false;
-  if (text[0] == '-') {
-    negative = true;
-    i = 1;
-    if (text.size() == 1) return std::nullopt;
-  }
-  int64_t v = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    v = v * 10 + (text[i] - '0');
-  }
-  if (negative) v = -v;
-  if (v < lo || v > hi) return std::nullopt;
-  return static_cast<int>(v);
-}
-
-// "WxH" with both sides 1..16384.
-inline bool ParseFrameSize(const std::string& text, int& width, int& height) {
-  const size_t x = text.find('x');
-  if (x == std::string::npos) return false;
-  const auto w = ParseIntIn(text.substr(0, x), 1, 16384);
-  const auto h = ParseIntIn(text.substr(x + 1), 1, 16384);
-  if (!w || !h) return false;
-  width = *w;
-  height = *h;
-  return true;
-}
 
 // The picture file stretched to width x height (nearest neighbour, as the
 // frames themselves are drawn); nothing when it cannot be loaded.

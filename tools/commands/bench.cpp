@@ -15,16 +15,6 @@
 namespace ls::tool {
 namespace {
 
-const char kUsage[] =
-    "usage: lanternslide-tool bench [--size WxH] [--styles LIST] [--repeat N] [--json]\n"
-    "Times every listed style over a whole transition (step 2, 50 frames, one\n"
-    "thread) and a plain memcpy of one frame; prints milliseconds of processor\n"
-    "time per frame.\n"
-    "  --size WxH     frame size (default 1920x1080)\n"
-    "  --styles LIST  style numbers and ranges, e.g. 0-127 or 1,5,118-122 (default 0-127)\n"
-    "  --repeat N     run each transition N times and keep the fastest (default 3)\n"
-    "  --json         one JSON object: {\"size\": ..., \"memcpy_ms\": ..., \"styles\": {...}}\n";
-
 constexpr int kStep = 2;
 constexpr int kFrames = 100 / kStep;
 
@@ -36,28 +26,6 @@ struct Clock {
 };
 
 double Milliseconds(std::clock_t ticks) { return 1000.0 * ticks / CLOCKS_PER_SEC; }
-
-// "0-127", "1,5,118-122": every number 0..127 listed once, in order given.
-bool ParseStyles(const std::string& text, std::vector<int>& styles) {
-  size_t i = 0;
-  while (i <= text.size()) {
-    size_t j = text.find(',', i);
-    if (j == std::string::npos) j = text.size();
-    const std::string item = text.substr(i, j - i);
-    const size_t dash = item.find('-');
-    std::optional<int> lo, hi;
-    if (dash == std::string::npos) {
-      lo = hi = ParseIntIn(item, 0, 127);
-    } else {
-      lo = ParseIntIn(item.substr(0, dash), 0, 127);
-      hi = ParseIntIn(item.substr(dash + 1), 0, 127);
-    }
-    if (!lo || !hi || *lo > *hi) return false;
-    for (int s = *lo; s <= *hi; ++s) styles.push_back(s);
-    i = j + 1;
-  }
-  return !styles.empty();
-}
 
 struct Timing {
   double memcpyMs = 0;
@@ -105,40 +73,17 @@ int Bench(const std::vector<std::string>& args) {
   std::vector<int> styles;
   int repeat = 3;
   bool json = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (a == "--json") {
-      json = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) {
-      std::fprintf(stderr, "bench: %s\n%s", ("unknown or incomplete option " + a).c_str(), kUsage);
-      return 2;
-    }
-    const std::string& v = args[++i];
-    bool ok;
-    if (a == "--size") {
-      ok = ParseFrameSize(v, width, height);
-    } else if (a == "--styles") {
-      styles.clear();
-      ok = ParseStyles(v, styles);
-    } else if (a == "--repeat") {
-      auto n = ParseIntIn(v, 1, 1000);
-      ok = n.has_value();
-      if (ok) repeat = *n;
-    } else {
-      std::fprintf(stderr, "bench: unknown option %s\n%s", a.c_str(), kUsage);
-      return 2;
-    }
-    if (!ok) {
-      std::fprintf(stderr, "bench: bad value for %s: %s\n", a.c_str(), v.c_str());
-      return 2;
-    }
-  }
+  const OptionTable table(
+      "bench",
+      "Times every listed style over a whole transition (step 2, 50 frames, one\n"
+      "thread) and a plain memcpy of one frame; prints milliseconds of processor\n"
+      "time per frame.",
+      {OptSize("--size", &width, &height, 16384, "frame size"),
+       OptStyles("--styles", &styles, 128, "style numbers and ranges, e.g. 1,5,118-122 (default 0-127)"),
+       OptInt("--repeat", "N", &repeat, 1, 1000, "run each transition N times and keep the fastest"),
+       OptFlag("--json", &json,
+               "one JSON object: {\"size\": ..., \"memcpy_ms\": ..., \"styles\": {...}}")});
+  if (const auto exit = table.Parse(args)) return *exit;
   if (styles.empty())
     for (int s = 0; s < 128; ++s) styles.push_back(s);
 

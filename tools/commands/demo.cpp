@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tools/Command.h"
+#include "tools/Options.h"
 
 namespace ls::tool {
 namespace {
@@ -377,23 +378,18 @@ Wave Chime() {
 std::string IniLine(const std::string& key, const std::string& value) { return key + "=" + value + "\n"; }
 
 int DemoMedia(const std::vector<std::string>& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::printf(
-        "usage: lanternslide-tool demo-media OUTDIR\n"
-        "Draws and synthesises the demo screensaver's media into OUTDIR and writes\n"
-        "OUTDIR/demo.ini, the project file for `lanternslide-tool pack`.\n");
-    return 0;
-  }
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-    std::fprintf(stderr, "usage: lanternslide-tool demo-media OUTDIR\n");
-    return 2;
-  }
-  const fs::path out = fs::absolute(args[0]);
+  std::string outDir;
+  const OptionTable table(
+      "demo-media",
+      "Draws and synthesises the demo screensaver's media into OUTDIR and writes\n"
+      "OUTDIR/demo.ini, the project file for `lanternslide-tool pack`.",
+      {OptArg("OUTDIR", &outDir, "")});
+  if (const auto exit = table.Parse(args)) return *exit;
+  const fs::path out = fs::absolute(outDir);
   std::error_code ec;
   fs::create_directories(out, ec);
   if (ec) {
-    std::fprintf(stderr, "demo-media: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
-    return 1;
+    return table.Fail("cannot create " + out.string() + ": " + ec.message());
   }
   auto path = [&](const char* name) { return (out / name).string(); };
   bool ok = true;
@@ -462,8 +458,7 @@ int DemoMedia(const std::vector<std::string>& args) {
            .Write(path("melody2.wav")) && ok;
   ok = Chime().Write(path("chime.wav")) && ok;
   if (!ok) {
-    std::fprintf(stderr, "demo-media: could not write the media into %s\n", out.c_str());
-    return 1;
+    return table.Fail("could not write the media into " + out.string());
   }
 
   std::string ini;
@@ -510,8 +505,7 @@ int DemoMedia(const std::vector<std::string>& args) {
   std::ofstream f(path("demo.ini"), std::ios::binary);
   f << ini;
   if (!f) {
-    std::fprintf(stderr, "demo-media: could not write %s\n", path("demo.ini").c_str());
-    return 1;
+    return table.Fail("could not write " + path("demo.ini"));
   }
   std::printf("%s\n", path("demo.ini").c_str());
   return 0;

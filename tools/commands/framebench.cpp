@@ -19,16 +19,6 @@
 namespace ls::tool {
 namespace {
 
-const char kUsage[] =
-    "usage: lanternslide-tool framebench [--styles LIST] [--step S] [--delay MS] [--threaded]\n"
-    "Runs one transition per listed style in the show window (full screen, SDL)\n"
-    "and prints, per style, the mean and worst interval between frames and the\n"
-    "mean time of drawing and presenting one frame, in milliseconds.\n"
-    "  --styles LIST  style numbers, e.g. 5,60,118 (default 1,60,84,118,119)\n"
-    "  --step S       progress step, 1..100 (default 2: 50 frames)\n"
-    "  --delay MS     minimum time per frame (default 40)\n"
-    "  --threaded     pace with the animation thread instead of the loop\n";
-
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -43,41 +33,16 @@ int Run(const std::vector<std::string>& args) {
   std::vector<int> styles;
   int step = 2, delay = 40;
   bool threaded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-    if (a == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--styles") {
-      const std::string* v = value();
-      if (!v) return std::fputs(kUsage, stderr), 2;
-      size_t from = 0;
-      while (from <= v->size()) {
-        size_t comma = v->find(',', from);
-        if (comma == std::string::npos) comma = v->size();
-        const auto s = ParseIntIn(v->substr(from, comma - from), 0, 127);
-        if (!s) return std::fputs(kUsage, stderr), 2;
-        styles.push_back(*s);
-        from = comma + 1;
-      }
-    } else if (a == "--step") {
-      const std::string* v = value();
-      const auto s = v ? ParseIntIn(*v, 1, 100) : std::nullopt;
-      if (!s) return std::fputs(kUsage, stderr), 2;
-      step = *s;
-    } else if (a == "--delay") {
-      const std::string* v = value();
-      const auto d = v ? ParseIntIn(*v, 0, 65535) : std::nullopt;
-      if (!d) return std::fputs(kUsage, stderr), 2;
-      delay = *d;
-    } else if (a == "--threaded") {
-      threaded = true;
-    } else {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-  }
+  const OptionTable table(
+      "framebench",
+      "Runs one transition per listed style in the show window (full screen, SDL)\n"
+      "and prints, per style, the mean and worst interval between frames and the\n"
+      "mean time of drawing and presenting one frame, in milliseconds.",
+      {OptStyles("--styles", &styles, 128, "style numbers and ranges (default 1,60,84,118,119)"),
+       OptInt("--step", "S", &step, 1, 100, "progress step; 2 gives 50 frames"),
+       OptInt("--delay", "MS", &delay, 0, 65535, "minimum time per frame"),
+       OptFlag("--threaded", &threaded, "pace with the animation thread instead of the loop")});
+  if (const auto exit = table.Parse(args)) return *exit;
   if (styles.empty()) styles = {1, 60, 84, 118, 119};
 
   SdlLoop loop;

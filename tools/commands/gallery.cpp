@@ -14,15 +14,6 @@
 namespace ls::tool {
 namespace {
 
-const char kUsage[] =
-    "usage: lanternslide-tool gallery --progress P --size WxH OUT.png\n"
-    "                                 [--step S] [--seed K] [--old FILE --new FILE]\n"
-    "Draws styles 0..127 at progress P (0..100), each frame WxH, on one sheet\n"
-    "with its number and name, and writes the sheet to OUT.png. Without --old\n"
-    "and --new two generated test pictures are used.\n"
-    "  --step S   the transition's step, 1..100 (default 4)\n"
-    "  --seed K   seed of the random generator for the random styles (default 1)\n";
-
 constexpr int kColumns = 8;
 constexpr int kGap = 6;
 constexpr int kLabelLines = 3;
@@ -52,52 +43,22 @@ std::vector<std::string> WrapLabel(const FontSpec& font, const std::string& text
 }
 
 int Gallery(const std::vector<std::string>& args) {
-  std::optional<int> progress, step = 4, seed = 1;
-  int width = 0, height = 0;
-  bool haveSize = false;
-  std::string oldPath, newPath;
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (a.rfind("--", 0) == 0) {
-      if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "gallery: %s needs a value\n%s", a.c_str(), kUsage);
-        return 2;
-      }
-      const std::string& v = args[++i];
-      bool ok = true;
-      if (a == "--progress")
-        ok = (progress = ParseIntIn(v, 0, 100)).has_value();
-      else if (a == "--step")
-        ok = (step = ParseIntIn(v, 1, 100)).has_value();
-      else if (a == "--seed")
-        ok = (seed = ParseIntIn(v, 0, 999999999)).has_value();
-      else if (a == "--size")
-        ok = haveSize = ParseFrameSize(v, width, height) && width <= 4096 && height <= 4096;
-      else if (a == "--old")
-        oldPath = v;
-      else if (a == "--new")
-        newPath = v;
-      else {
-        std::fprintf(stderr, "gallery: unknown option %s\n%s", a.c_str(), kUsage);
-        return 2;
-      }
-      if (!ok) {
-        std::fprintf(stderr, "gallery: bad value for %s: %s\n", a.c_str(), v.c_str());
-        return 2;
-      }
-      continue;
-    }
-    files.push_back(a);
-  }
-  if (!progress || !haveSize || files.size() != 1 || oldPath.empty() != newPath.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  int progress = -1, step = 4, seed = 1, width = 0, height = 0;
+  std::string outPath, oldPath, newPath;
+  const OptionTable table(
+      "gallery",
+      "Draws styles 0..127 at progress P, each frame WxH, on one sheet with its\n"
+      "number and name, and writes the sheet to OUT.png. Without --old and --new\n"
+      "two generated test pictures are used.",
+      {OptInt("--progress", "P", &progress, 0, 100, "the progress in percent", kRequired),
+       OptSize("--size", &width, &height, 4096, "the size of each frame", kRequired),
+       OptArg("OUT.png", &outPath, ""),
+       OptInt("--step", "S", &step, 1, 100, "the transition's step"),
+       OptInt("--seed", "K", &seed, 0, 999999999, "seed of the random generator for the random styles"),
+       OptString("--old", "FILE", &oldPath, "the old picture (with --new)"),
+       OptString("--new", "FILE", &newPath, "the new picture (with --old)")});
+  if (const auto exit = table.Parse(args)) return *exit;
+  if (oldPath.empty() != newPath.empty()) return table.UsageError("--old and --new go together");
   Bitmap oldImage, newImage;
   if (oldPath.empty()) {
     oldImage = TestOldPicture(width, height);
@@ -105,15 +66,9 @@ int Gallery(const std::vector<std::string>& args) {
   } else {
     std::string why;
     auto o = LoadStretched(oldPath, width, height, why);
-    if (!o) {
-      std::fprintf(stderr, "gallery: %s\n", why.c_str());
-      return 1;
-    }
+    if (!o) return table.Fail(why);
     auto n = LoadStretched(newPath, width, height, why);
-    if (!n) {
-      std::fprintf(stderr, "gallery: %s\n", why.c_str());
-      return 1;
-    }
+    if (!n) return table.Fail(why);
     oldImage = std::move(*o);
     newImage = std::move(*n);
   }
@@ -129,21 +84,18 @@ int Gallery(const std::vector<std::string>& args) {
   Bitmap sheet(kColumns * cellW + kGap, rows * cellH + kGap);
   FillRect(sheet, sheet.Bounds(), kSheet);
 
-  SharedRandom().SetBaseSeed(static_cast<uint64_t>(*seed));
+  SharedRandom().SetBaseSeed(static_cast<uint64_t>(seed));
   for (int style = 0; style < 128; ++style) {
     const int x = kGap + (style % kColumns) * cellW;
     const int y = kGap + (style / kColumns) * cellH;
-    const Bitmap frame = DrawFrameOffscreen(oldImage, newImage, style, *progress, *step);
+    const Bitmap frame = DrawFrameOffscreen(oldImage, newImage, style, progress, step);
     DrawBitmap(sheet, x, y, frame);
     const std::string label = std::to_string(style) + " " + StyleNameOf(style);
     const auto lines = WrapLabel(font, label, cellW - kGap);
     for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(kLabelLines); ++i)
       DrawText(sheet, x, y + height + 1 + static_cast<int>(i) * lineHeight, font, lines[i]);
   }
-  if (!WritePng(sheet, files[0])) {
-    std::fprintf(stderr, "gallery: cannot write %s\n", files[0].c_str());
-    return 1;
-  }
+  if (!WritePng(sheet, outPath)) return table.Fail("cannot write " + outPath);
   return 0;
 }
 

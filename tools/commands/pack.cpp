@@ -6,42 +6,26 @@
 #include "package/PackageWriter.h"
 #include "platform/files/Files.h"
 #include "tools/Command.h"
+#include "tools/Options.h"
 
+namespace ls::tool {
 namespace {
-
-const char* kUsage =
-    "usage: lanternslide-tool pack PROJECT.ini -o OUT [--player PATH]\n"
-    "\n"
-    "Builds a screensaver: the media that PROJECT.ini names by path (the keys of the\n"
-    "direct-run settings file, plus [CustomizePreviewDlg] PreviewImage and\n"
-    "[CustomizeSettingDlg] BannerFile and TxtFile) are appended as a package to a\n"
-    "copy of the player, written executable to OUT. Relative media paths are taken\n"
-    "from the project file's folder.\n"
-    "\n"
-    "  -o OUT         the screensaver to write\n"
-    "  --player PATH  the player to copy: the Linux player or the Windows lanternslide.scr\n"
-    "                 (default: the player beside this tool)\n";
 
 int Pack(const std::vector<std::string>& args) {
   std::string project, out, player;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if ((a == "-o" || a == "--player") && i + 1 < args.size()) {
-      (a == "-o" ? out : player) = args[++i];
-    } else if (!a.empty() && a[0] != '-' && project.empty()) {
-      project = a;
-    } else {
-      std::fprintf(stderr, "lanternslide-tool pack: unexpected argument '%s'\n%s", a.c_str(), kUsage);
-      return 2;
-    }
-  }
-  if (project.empty() || out.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  const OptionTable table(
+      "pack",
+      "Builds a screensaver: the media that PROJECT.ini names by path (the keys of the\n"
+      "direct-run settings file, plus [CustomizePreviewDlg] PreviewImage and\n"
+      "[CustomizeSettingDlg] BannerFile and TxtFile) are appended as a package to a\n"
+      "copy of the player, written executable to OUT. Relative media paths are taken\n"
+      "from the project file's folder.",
+      {OptArg("PROJECT.ini", &project, ""),
+       OptString("-o", "OUT", &out, "the screensaver to write", kRequired),
+       OptString("--player", "PATH",  &player,
+                           "the player to copy: the Linux player or the Windows\n"
+                 "lanternslide.scr (default: the player beside this tool)")});
+  if (const auto exit = table.Parse(args)) return *exit;
   if (player.empty()) {
     // The player built beside the tool: "lanternslide" on Linux,
     // "lanternslide.scr" on Windows.
@@ -55,8 +39,7 @@ int Pack(const std::vector<std::string>& args) {
     std::printf("%s: %d media blocks, %lld package bytes\n", out.c_str(), summary.blocks,
                 static_cast<long long>(summary.packageBytes));
   } catch (const ls::PackError& e) {
-    std::fprintf(stderr, "lanternslide-tool pack: %s\n", e.what());
-    return 1;
+    return table.Fail(e.what());
   }
   return 0;
 }
@@ -64,3 +47,5 @@ int Pack(const std::vector<std::string>& args) {
 }  // namespace
 
 LS_TOOL_COMMAND(pack, "pack", "build a screensaver from a project file", Pack);
+
+}  // namespace ls::tool

@@ -14,20 +14,10 @@
 #include "platform/random/Random.h"
 #include "show/ScreensaverForm.h"
 #include "tools/Command.h"
+#include "tools/Options.h"
 
 namespace ls::tool {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: lanternslide-tool simulate FILE [--seconds S] [--size WxH] [--seed K]\n"
-    "                                       [--input EVENTS] [--frames DIR]\n"
-    "Runs the show of FILE (a built screensaver, or a bare player for direct-run\n"
-    "mode) in virtual time and prints its trace, one JSON object per line.\n"
-    "  --seconds S     end the show after S virtual seconds (default 60)\n"
-    "  --size WxH      size of the simulated screen (default 1024x768)\n"
-    "  --seed K        base seed of the random generator (default 1)\n"
-    "  --input EVENTS  T:key:CODE;T:click;T:move:X,Y;T:deactivate (T in ms)\n"
-    "  --frames DIR    write the frame on screen at every slide and complete as PNG\n";
 
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
@@ -120,95 +110,30 @@ class TraceWriter : public ShowObserver {
   bool framesOk_ = true;
 };
 
-bool ParseSize(const std::string& s, int& w, int& h) {
-  unsigned a = 0, b = 0;
-  char x = 0, extra = 0;
-  if (std::sscanf(s.c_str(), "%u%c%u%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X'))
-    return false;
-  if (a == 0 || b == 0 || a > 16384 || b > 16384) return false;
-  w = static_cast<int>(a);
-  h = static_cast<int>(b);
-  return true;
-}
-
-bool ParseUnsigned(const std::string& s, uint64_t& out) {
-  if (s.empty() || s.size() > 19) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  out = std::stoull(s);
-  return true;
-}
-
 int Simulate(const std::vector<std::string>& args) {
   std::string file, inputScript, framesDir;
   uint64_t seconds = 60, seed = 1;
   int width = 1024, height = 768;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--seconds") {
-      if (!value(v) || !ParseUnsigned(v, seconds) || seconds > 2'000'000) {
-        std::fprintf(stderr, "simulate: --seconds takes a whole number of seconds\n");
-        return 2;
-      }
-    } else if (a == "--size") {
-      if (!value(v) || !ParseSize(v, width, height)) {
-        std::fprintf(stderr, "simulate: --size takes WxH, for example 1024x768\n");
-        return 2;
-      }
-    } else if (a == "--seed") {
-      if (!value(v) || !ParseUnsigned(v, seed)) {
-        std::fprintf(stderr, "simulate: --seed takes a whole number\n");
-        return 2;
-      }
-    } else if (a == "--input") {
-      if (!value(inputScript)) {
-        std::fprintf(stderr, "simulate: --input takes a list of events\n");
-        return 2;
-      }
-    } else if (a == "--frames") {
-      if (!value(framesDir)) {
-        std::fprintf(stderr, "simulate: --frames takes a folder\n");
-        return 2;
-      }
-    } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "simulate: unknown option %s\n%s", a.c_str(), kUsage);
-      return 2;
-    } else if (file.empty()) {
-      file = a;
-    } else {
-      std::fprintf(stderr, "simulate: only one FILE may be given\n");
-      return 2;
-    }
-  }
-  if (file.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  const OptionTable table(
+      "simulate",
+      "Runs the show of FILE (a built screensaver, or a bare player for direct-run\n"
+      "mode) in virtual time and prints its trace, one JSON object per line.",
+      {OptArg("FILE", &file, ""),
+       OptUnsigned("--seconds", "S", &seconds, 2'000'000, "end the show after S virtual seconds"),
+       OptSize("--size", &width, &height, 16384, "size of the simulated screen"),
+       OptUnsigned("--seed", "K", &seed, UINT64_MAX, "base seed of the random generator"),
+       OptString("--input", "EVENTS", &inputScript,
+                 "T:key:CODE;T:click;T:move:X,Y;T:deactivate (T in ms)"),
+       OptString("--frames", "DIR", &framesDir,
+                 "write the frame on screen at every slide and complete as PNG")});
+  if (const auto exit = table.Parse(args)) return *exit;
   std::string inputError;
   const auto inputs = ParseInputScript(inputScript, &inputError);
-  if (!inputs) {
-    std::fprintf(stderr, "simulate: %s\n", inputError.c_str());
-    return 2;
-  }
-  if (!FileExists(file)) {
-    std::fprintf(stderr, "simulate: %s: no such file\n", file.c_str());
-    return 1;
-  }
+  if (!inputs) return table.UsageError(inputError);
+  if (!FileExists(file)) return table.Fail(file + ": no such file");
   if (!framesDir.empty()) {
     CreateFolder(framesDir);
-    if (!FolderExists(framesDir)) {
-      std::fprintf(stderr, "simulate: cannot create the frames folder %s\n", framesDir.c_str());
-      return 1;
-    }
+    if (!FolderExists(framesDir)) return table.Fail("cannot create the frames folder " + framesDir);
   }
 
   // The clock starts at 0 with the show window; start-up moves it not at all.
@@ -250,10 +175,7 @@ int Simulate(const std::vector<std::string>& args) {
   const bool workdirRemoved = workdir.empty() || !FolderExists(workdir);
   trace.End(workdirRemoved);
   std::fflush(stdout);
-  if (!trace.FramesOk()) {
-    std::fprintf(stderr, "simulate: could not write every frame into %s\n", framesDir.c_str());
-    return 1;
-  }
+  if (!trace.FramesOk()) return table.Fail("could not write every frame into " + framesDir);
   return 0;
 }
 
