@@ -35,7 +35,7 @@ int RunShowMode(const std::string& programPath) {
       ShowEnvironment env;
       env.programPath = programPath;
       env.window = window.get();
-      env.media = MediaBackend::kNative;
+      env.media = BackendKind::kNative;
       TScreensaverForm form(env);
       // The show window comes up: its view paints over the start-up form.
       window->Show();

@@ -1,6 +1,7 @@
 #pragma once
-// Choosing the platform backend at start-up: the loop and the show's window
-// come from the same backend.
+// Choosing the platform backend at start-up: the loop, the show's window and
+// the media players (platform/media/MediaPlayers.h) come from the same
+// backend, named by one kind.
 //
 //   auto loop = CreateEventLoop(BackendKind::kNative);
 //   SetApplication(loop.get());

@@ -7,9 +7,9 @@ namespace ls {
 
 std::unique_ptr<MediaPlayer> CreateHeadlessMediaPlayer(EventLoop& loop);
 
-std::unique_ptr<MediaPlayer> CreateMediaPlayer(MediaBackend backend, MediaRole role,
+std::unique_ptr<MediaPlayer> CreateMediaPlayer(BackendKind backend, MediaRole role,
                                                EventLoop& loop) {
-  if (backend == MediaBackend::kNative) return CreateNativeMediaPlayer(role, loop);
+  if (backend == BackendKind::kNative) return CreateNativeMediaPlayer(role, loop);
   return CreateHeadlessMediaPlayer(loop);
 }
 

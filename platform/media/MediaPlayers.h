@@ -7,15 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/app/Backend.h"
 #include "platform/app/EventLoop.h"
 #include "platform/media/MediaPlayer.h"
 
 namespace ls {
-
-enum class MediaBackend {
-  kNative,    // the real audio device: SDL2_mixer on Linux, MCI on Windows
-  kHeadless,  // no sound; tracks last their length on the loop's clock
-};
 
 // What a player is for; the native backends play the two on different paths.
 enum class MediaRole {
@@ -23,9 +19,12 @@ enum class MediaRole {
   kSound,  // picture sounds: a mixer channel, so they sound over the music
 };
 
-// A player on `loop`. The loop must outlive the player. End-of-stream events
+// A player on `loop` of the given backend: kNative plays on the real audio
+// device (SDL2_mixer on Linux, MCI on Windows); kHeadless plays no sound, and
+// its tracks last their length on the loop's clock. The loop must outlive the
+// player. End-of-stream events
 // are delivered through the loop, never from inside Play or Stop.
-std::unique_ptr<MediaPlayer> CreateMediaPlayer(MediaBackend backend, MediaRole role,
+std::unique_ptr<MediaPlayer> CreateMediaPlayer(BackendKind backend, MediaRole role,
                                                EventLoop& loop);
 
 // Playing time of a PCM WAV file from its header (data bytes / byte rate), in

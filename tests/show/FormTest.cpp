@@ -44,7 +44,7 @@ class FormTest : public ::testing::Test {
     ShowEnvironment env;
     env.programPath = box.WriteFile("player", "no package here");
     env.window = &window;
-    env.media = MediaBackend::kHeadless;
+    env.media = BackendKind::kHeadless;
     return std::make_unique<TScreensaverForm>(env);
   }
 

@@ -36,7 +36,7 @@ TEST(HeadlessMedia, PlayingTimeFromTheFile) {
 TEST(HeadlessMedia, EndOfStreamOnceAtTheTrackLength) {
   test::ShowSandbox box;
   HeadlessLoop loop(0);
-  auto player = CreateMediaPlayer(MediaBackend::kHeadless, MediaRole::kMusic, loop);
+  auto player = CreateMediaPlayer(BackendKind::kHeadless, MediaRole::kMusic, loop);
   std::vector<uint32_t> ends;
   player->OnEndOfStream = [&] { ends.push_back(loop.GetTickCount()); };
   player->SetFileName(box.WriteWav("t.wav", 1200));
@@ -56,7 +56,7 @@ TEST(HeadlessMedia, EndOfStreamOnceAtTheTrackLength) {
 TEST(HeadlessMedia, UnplayableFileEndsAtOnceThroughTheLoop) {
   test::ShowSandbox box;
   HeadlessLoop loop(0);
-  auto player = CreateMediaPlayer(MediaBackend::kHeadless, MediaRole::kMusic, loop);
+  auto player = CreateMediaPlayer(BackendKind::kHeadless, MediaRole::kMusic, loop);
   int ends = 0;
   player->OnEndOfStream = [&] { ++ends; };
   player->SetFileName(box.WriteFile("bad.wma", "not audio"));
@@ -73,8 +73,8 @@ TEST(SdlMedia, MusicEndsOnceAndSoundPlaysBesideIt) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   test::ShowSandbox box;
   HeadlessLoop loop(0);  // the end is posted to whichever loop the player has
-  auto music = CreateMediaPlayer(MediaBackend::kNative, MediaRole::kMusic, loop);
-  auto sound = CreateMediaPlayer(MediaBackend::kNative, MediaRole::kSound, loop);
+  auto music = CreateMediaPlayer(BackendKind::kNative, MediaRole::kMusic, loop);
+  auto sound = CreateMediaPlayer(BackendKind::kNative, MediaRole::kSound, loop);
   int musicEnds = 0, soundEnds = 0;
   music->OnEndOfStream = [&] { ++musicEnds; };
   sound->OnEndOfStream = [&] { ++soundEnds; };

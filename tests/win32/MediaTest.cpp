@@ -90,7 +90,7 @@ bool Deletable(const std::string& path) { return DeleteFileW(Widen(NativePath(pa
 class Win32Media : public ::testing::Test {
  protected:
   std::unique_ptr<MediaPlayer> Player(MediaRole role, int* ends) {
-    auto player = CreateMediaPlayer(MediaBackend::kNative, role, *loop_);
+    auto player = CreateMediaPlayer(BackendKind::kNative, role, *loop_);
     player->OnEndOfStream = [ends] { ++*ends; };
     return player;
   }

@@ -154,7 +154,7 @@ int Simulate(const std::vector<std::string>& args) {
   ShowEnvironment env;
   env.programPath = file;
   env.window = &window;
-  env.media = MediaBackend::kHeadless;
+  env.media = BackendKind::kHeadless;
   env.observer = &trace;
   std::string workdir;
   {

@@ -168,14 +168,6 @@ std::string ProgramFilePath() {
   return p.string();
 }
 
-std::string ProgramBaseName(const std::string& programPath) {
-  std::string native = NativePath(programPath);
-  size_t slash = native.find_last_of('/');
-  std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
-  size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::lstat(NativePath(path).c_str(), &st) == 0;

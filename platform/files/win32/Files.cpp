@@ -195,13 +195,6 @@ std::string ProgramFilePath() {
   }
 }
 
-std::string ProgramBaseName(const std::string& programPath) {
-  const size_t slash = programPath.find_last_of("\\/");
-  const std::string name = slash == std::string::npos ? programPath : programPath.substr(slash + 1);
-  const size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 bool FileExists(const std::string& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
 
 bool FolderExists(const std::string& path) {

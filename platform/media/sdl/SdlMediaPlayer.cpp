@@ -4,10 +4,7 @@
 //
 // SDL2_mixer reports the end of music and of a channel on its audio thread
 // (and from inside Mix_HaltMusic/Mix_HaltChannel on ours). Those hooks only
-// post to the loop; no Mix_* call is made there. Each start of playback gets a
-// new play id, and a posted end is delivered only while its id is still the
-// player's current one, so a stopped or replaced track never reports an end
-// and a finished one reports it once.
+// post to the loop (PlayerBase); no Mix_* call is made there.
 //
 // Lock order: the mixer's audio lock, then HookMutex. No Mix_* call is made
 // while HookMutex is held.
@@ -19,15 +16,17 @@
 
 #include "platform/files/Files.h"
 #include "platform/media/NativeMedia.h"
+#include "platform/media/PlayerBase.h"
 
 namespace ls {
 namespace {
 
+// Guards the players' registration with the hooks below, so that a hook
+// never reaches a player being destroyed.
 std::mutex& HookMutex() {
   static std::mutex m;
   return m;
 }
-uint64_t g_nextPlayId = 1;  // guarded by HookMutex
 
 constexpr int kChannels = 8;
 
@@ -64,53 +63,13 @@ class AudioDevice {
   static inline bool open_ = false;
 };
 
-class SdlPlayerBase : public MediaPlayer {
+class SdlPlayerBase : public PlayerBase {
  public:
-  explicit SdlPlayerBase(EventLoop& loop) : loop_(loop), audio_(AudioDevice::Acquire()) {}
+  explicit SdlPlayerBase(EventLoop& loop) : PlayerBase(loop), audio_(AudioDevice::Acquire()) {}
   ~SdlPlayerBase() override { AudioDevice::Release(); }
 
-  void SetFileName(const std::string& path) override {
-    Stop();
-    fileName_ = path;
-  }
-  const std::string& FileName() const override { return fileName_; }
-
  protected:
-  // Whether `p` is a live player of this kind (HookMutex held).
-  using LiveCheck = bool (*)(const SdlPlayerBase* p);
-
-  // Posts the end of play `id` (HookMutex held by the caller).
-  void PostEndLocked(uint64_t id, LiveCheck live) {
-    loop_.Post([this, id, live] {
-      {
-        std::lock_guard lock(HookMutex());
-        if (!live(this) || id != playId_) return;
-        playId_ = 0;
-      }
-      if (OnEndOfStream) OnEndOfStream();
-    });
-  }
-  // A new play id for a start of playback.
-  uint64_t BeginPlay() {
-    std::lock_guard lock(HookMutex());
-    playId_ = g_nextPlayId++;
-    return playId_;
-  }
-  // A file that cannot be played counts as ended at once, through the loop.
-  void EndAtOnce(LiveCheck live) {
-    std::lock_guard lock(HookMutex());
-    playId_ = g_nextPlayId++;
-    PostEndLocked(playId_, live);
-  }
-  void ForgetPlay() {
-    std::lock_guard lock(HookMutex());
-    playId_ = 0;
-  }
-
-  EventLoop& loop_;
   const bool audio_;
-  std::string fileName_;
-  uint64_t playId_ = 0;  // guarded by HookMutex; 0 = nothing to report
 };
 
 class SdlMusicPlayer : public SdlPlayerBase {
@@ -131,15 +90,15 @@ class SdlMusicPlayer : public SdlPlayerBase {
   void Play() override {
     Stop();
     if (fileName_.empty()) return;
-    if (!audio_) return EndAtOnce(&IsLive);
+    if (!audio_) return EndAtOnce();
     music_ = Mix_LoadMUS(NativePath(fileName_).c_str());
-    if (!music_) return EndAtOnce(&IsLive);
+    if (!music_) return EndAtOnce();
     BeginPlay();
     if (Mix_PlayMusic(music_, 1) != 0) {
       ForgetPlay();
       Mix_FreeMusic(music_);
       music_ = nullptr;
-      EndAtOnce(&IsLive);
+      EndAtOnce();
     }
   }
 
@@ -155,9 +114,8 @@ class SdlMusicPlayer : public SdlPlayerBase {
  private:
   static void SDLCALL Hook() {
     std::lock_guard lock(HookMutex());
-    if (live_ && live_->playId_ != 0) live_->PostEndLocked(live_->playId_, &IsLive);
+    if (live_ && live_->CurrentPlay() != 0) live_->PostEnd(live_->CurrentPlay());
   }
-  static bool IsLive(const SdlPlayerBase* p) { return p == live_; }
 
   static inline SdlMusicPlayer* live_ = nullptr;  // guarded by HookMutex
   Mix_Music* music_ = nullptr;
@@ -186,15 +144,15 @@ class SdlSoundPlayer : public SdlPlayerBase {
   void Play() override {
     Stop();
     if (fileName_.empty()) return;
-    if (!audio_ || channel_ < 0) return EndAtOnce(&IsLive);
+    if (!audio_ || channel_ < 0) return EndAtOnce();
     chunk_ = Mix_LoadWAV(NativePath(fileName_).c_str());
-    if (!chunk_) return EndAtOnce(&IsLive);
+    if (!chunk_) return EndAtOnce();
     BeginPlay();  // before the channel starts, so even a tiny sound reports its end
     if (Mix_PlayChannel(channel_, chunk_, 0) < 0) {
       ForgetPlay();
       Mix_FreeChunk(chunk_);
       chunk_ = nullptr;
-      EndAtOnce(&IsLive);
+      EndAtOnce();
     }
   }
 
@@ -212,12 +170,7 @@ class SdlSoundPlayer : public SdlPlayerBase {
     if (channel < 0 || channel >= kChannels) return;
     std::lock_guard lock(HookMutex());
     SdlSoundPlayer* p = owners_[channel];
-    if (p && p->playId_ != 0) p->PostEndLocked(p->playId_, &IsLive);
-  }
-  static bool IsLive(const SdlPlayerBase* p) {
-    for (SdlSoundPlayer* o : owners_)
-      if (o == p) return true;
-    return false;
+    if (p && p->CurrentPlay() != 0) p->PostEnd(p->CurrentPlay());
   }
 
   static inline std::array<SdlSoundPlayer*, kChannels> owners_{};  // guarded by HookMutex

@@ -4,11 +4,9 @@
 // The end of a track comes as MM_MCINOTIFY to a message-only window of the
 // player, on the loop's thread (the loop dispatches every message of the
 // thread). The notification is not acted on there: the end is posted to the
-// loop and delivered only while its play id is still the player's current one,
-// so a stopped or replaced track never reports an end, a finished one reports
-// it once, and never from inside Play or Stop. A notification that a stop or
-// close caused (aborted, superseded) is no end; a failure during playback is
-// one, as is a file that cannot be opened at all.
+// loop (PlayerBase). A notification that a stop or close caused (aborted,
+// superseded) is no end; a failure during playback is one, as is a file that
+// cannot be opened at all.
 //
 // Every call is made on the loop's thread; nothing here is shared with another
 // thread.
@@ -23,6 +21,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/win32/WideText.h"
 #include "platform/media/NativeMedia.h"
+#include "platform/media/PlayerBase.h"
 
 namespace ls {
 namespace {
@@ -32,10 +31,10 @@ constexpr wchar_t kNotifyWindowClass[] = L"LanternslideMediaNotify";
 // Aliases name devices process-wide: a number of its own for every player.
 std::atomic<unsigned> g_nextPlayerNumber{1};
 
-class MciMediaPlayer : public MediaPlayer {
+class MciMediaPlayer : public PlayerBase {
  public:
   MciMediaPlayer(MediaRole role, EventLoop& loop)
-      : loop_(loop),
+      : PlayerBase(loop),
         alias_((role == MediaRole::kMusic ? L"lanternslide_music" : L"lanternslide_sound") +
                std::to_wstring(g_nextPlayerNumber++)) {
     // Notifications go to the queue of the thread that made the window: the
@@ -54,17 +53,10 @@ class MciMediaPlayer : public MediaPlayer {
     }
   }
 
-  void SetFileName(const std::string& path) override {
-    Stop();
-    fileName_ = path;
-  }
-  const std::string& FileName() const override { return fileName_; }
-
   void Play() override {
     Stop();
     if (fileName_.empty()) return;
-    const uint64_t id = ++lastPlayId_;
-    playId_ = id;
+    const uint64_t id = BeginPlay();
     if (!window_ || !Open()) return PostEnd(id);
     if (Send(L"play " + alias_ + L" notify", window_) != 0) {
       Close();
@@ -73,7 +65,7 @@ class MciMediaPlayer : public MediaPlayer {
   }
 
   void Stop() override {
-    playId_ = 0;  // an end already on its way is not delivered
+    ForgetPlay();  // an end already on its way is not delivered
     Close();
   }
 
@@ -181,34 +173,19 @@ class MciMediaPlayer : public MediaPlayer {
   }
 
   void Notified(WPARAM flags, LPARAM device) {
-    if (!open_ || playId_ == 0) return;
+    if (!open_ || CurrentPlay() == 0) return;
     // Wine's DirectShow device names device 0; every other names its own.
     if (device != 0 && static_cast<MCIDEVICEID>(device) != device_) return;
     if (flags != MCI_NOTIFY_SUCCESSFUL && flags != MCI_NOTIFY_FAILURE) return;
-    const uint64_t id = playId_;
+    const uint64_t id = CurrentPlay();
     Close();  // the finished track no longer holds its file
     PostEnd(id);
   }
 
-  // Delivers the end of play `id` through the loop, unless it is stopped or
-  // replaced (or the player is gone) by then.
-  void PostEnd(uint64_t id) {
-    loop_.Post([this, id, alive = std::weak_ptr<bool>(alive_)] {
-      if (alive.expired() || id != playId_) return;
-      playId_ = 0;
-      if (OnEndOfStream) OnEndOfStream();
-    });
-  }
-
-  EventLoop& loop_;
   const std::wstring alias_;
   HWND window_ = nullptr;
-  std::string fileName_;
   bool open_ = false;
   MCIDEVICEID device_ = 0;
-  uint64_t lastPlayId_ = 0;
-  uint64_t playId_ = 0;  // the playback whose end is to be reported; 0 = none
-  const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace

@@ -109,7 +109,7 @@ int BenchSlide(std::string jpeg) {
   ls::ShowEnvironment env;
   env.programPath = (dir / "player").string();
   env.window = &window;
-  env.media = ls::MediaBackend::kHeadless;
+  env.media = ls::BackendKind::kHeadless;
   std::vector<double> times;
   {
     ls::TScreensaverForm form(env);
