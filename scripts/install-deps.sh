@@ -3,6 +3,9 @@
 # Idempotent: asks apt only for what is missing, and does nothing when all is there.
 set -euo pipefail
 
+# A script that calls several others checks once and says so.
+if [ "${LS_DEPS_READY:-}" = 1 ]; then exit 0; fi
+
 packages=(
   build-essential cmake ninja-build pkg-config git
   googletest libgtest-dev libgmock-dev

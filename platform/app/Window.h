@@ -90,6 +90,10 @@ class Window {
 
   // Puts the part `area` of a client-sized bitmap on screen.
   virtual void Present(const Bitmap& frame, const Rect& area) = 0;
+  // How Present reaches the screen, in a few words for benchmarks and logs
+  // ("SDL renderer opengl, vsync on"); windows that only keep the frame in
+  // memory need not say.
+  virtual std::string PresentPath() const { return "in memory"; }
 
   // The cursor's position on the screen.
   virtual Point CursorPos() const = 0;

@@ -1,6 +1,6 @@
 // lanternslide-tool framebench: how evenly a transition keeps its pace on a
 // real window. Runs whole transitions (default step 2: 50 frames, delay 40)
-// on the SDL backend's full-screen window and reports the intervals between
+// on the native backend's full-screen window and reports the intervals between
 // frames, next to the time that drawing and presenting one frame takes.
 #include <algorithm>
 #include <chrono>
@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "TransitionView/TransitionView.h"
-#include "platform/app/sdl/SdlLoop.h"
-#include "platform/app/sdl/SdlWindow.h"
+#include "platform/app/Backend.h"
 #include "tools/Command.h"
 #include "tools/commands/FrameTools.h"
 
@@ -35,7 +34,7 @@ int Run(const std::vector<std::string>& args) {
   bool threaded = false;
   const OptionTable table(
       "framebench",
-      "Runs one transition per listed style in the show window (full screen, SDL)\n"
+      "Runs one transition per listed style in the show window (full screen)\n"
       "and prints, per style, the mean and worst interval between frames and the\n"
       "mean time of drawing and presenting one frame, in milliseconds.",
       {OptStyles("--styles", &styles, 128, "style numbers and ranges (default 1,60,84,118,119)"),
@@ -45,9 +44,11 @@ int Run(const std::vector<std::string>& args) {
   if (const auto exit = table.Parse(args)) return *exit;
   if (styles.empty()) styles = {1, 60, 84, 118, 119};
 
-  SdlLoop loop;
+  const std::unique_ptr<EventLoop> loopOwner = CreateEventLoop(BackendKind::kNative);
+  EventLoop& loop = *loopOwner;
   SetApplication(&loop);
-  SdlWindow window(loop, "lanternslide framebench");
+  const std::unique_ptr<Window> windowOwner = CreateShowWindow(loop, "lanternslide framebench");
+  Window& window = *windowOwner;
   const int W = window.ClientWidth(), H = window.ClientHeight();
   TTransitionView view(window);
   view.SetColor(0);
@@ -118,8 +119,8 @@ int Run(const std::vector<std::string>& args) {
   }
   SetApplication(nullptr);
 
-  std::printf("window %dx%d, step %d, delay %d ms, %s pacing, renderer vsync %s\n", W, H, step,
-              delay, threaded ? "thread" : "loop", window.VSync() ? "on" : "off");
+  std::printf("window %dx%d, step %d, delay %d ms, %s pacing, %s\n", W, H, step, delay,
+              threaded ? "thread" : "loop", window.PresentPath().c_str());
   std::printf("%5s %6s %14s %14s %16s %13s %13s\n", "style", "frames", "mean interval",
               "worst interval", "mean |off delay|", "frame work", "of it paint");
   for (const Result& r : results)

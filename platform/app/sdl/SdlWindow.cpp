@@ -50,7 +50,8 @@ SdlWindow::SdlWindow(SdlLoop& loop, const std::string& title) : Window(loop), sd
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0)
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    presentPath_ = std::string("SDL renderer ") + info.name + ", vsync " +
+                   ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? "on" : "off");
   id_ = SDL_GetWindowID(window_);
   try {
     CreateTexture();

@@ -31,13 +31,13 @@ class SdlWindow : public Window {
   int ClientWidth() const override { return width_; }
   int ClientHeight() const override { return height_; }
   void Present(const Bitmap& frame, const Rect& area) override;
+  std::string PresentPath() const override { return presentPath_; }
   Point CursorPos() const override;
   void ShowCursor(bool visible) override;
 
   uint32_t Id() const { return id_; }
   // The X11 window behind it (0 on other video drivers); for tests and tools.
   unsigned long XWindowId() const;
-  bool VSync() const { return vsync_; }
   // One SDL event meant for this window; called by SdlLoop.
   void HandleEvent(const SDL_Event& e);
 
@@ -52,7 +52,7 @@ class SdlWindow : public Window {
   int width_ = 0;
   int height_ = 0;
   bool visible_ = false;
-  bool vsync_ = false;
+  std::string presentPath_ = "SDL renderer";
   bool leftDown_ = false;
   bool screensaverHeld_ = false;
 };

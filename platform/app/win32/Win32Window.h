@@ -28,6 +28,7 @@ class Win32Window : public Window {
   int ClientWidth() const override { return width_; }
   int ClientHeight() const override { return height_; }
   void Present(const Bitmap& frame, const Rect& area) override;
+  std::string PresentPath() const override { return "GDI SetDIBitsToDevice"; }
   Point CursorPos() const override;
   void ShowCursor(bool visible) override;
 

@@ -1,0 +1,2 @@
+// Inside the platform layer a backend header is at home.
+#include <SDL.h>

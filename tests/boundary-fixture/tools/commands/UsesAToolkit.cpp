@@ -1,0 +1,2 @@
+// A tool that includes a toolkit header: the boundary check must refuse it.
+#include <gtk/gtk.h>
