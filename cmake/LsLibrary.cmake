@@ -21,10 +21,34 @@ function(ls_library name)
   endif()
 endfunction()
 
-# ls_test_area(AREA LINK lib...): every tests/AREA/*.cpp into one GoogleTest
-# program, test_AREA, whose tests CTest lists one by one.
+# ls_test_area(AREA LINK lib... LABELS label...): every *.cpp of the calling
+# folder into one GoogleTest program, test_AREA, whose tests CTest lists one
+# by one, each with the labels (a program of several labels has a folder of
+# its own with no test folders below it):
+#   unit     no display, no Wine, no other process needed
+#   display  needs the X display (Xvfb)
+#   e2e      runs the player or the tool as processes
+#   fuzz     replays the fuzz targets' saved inputs
+#   wine     the Windows build under Wine (added to every Windows program)
 function(ls_test_area area)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;LABELS" ${ARGN})
+  set(labels ${ARG_LABELS})
+  if(CMAKE_CROSSCOMPILING)
+    list(REMOVE_ITEM labels unit)
+    list(APPEND labels wine)
+  endif()
+  if(NOT labels)
+    message(FATAL_ERROR "ls_test_area(${area}): give the tests' LABELS")
+  endif()
+  # A list does not pass through the discovered tests' properties: several
+  # labels go on the folder instead (its tests and those of folders below it).
+  list(LENGTH labels count)
+  if(count GREATER 1)
+    set_property(DIRECTORY APPEND PROPERTY LABELS ${labels})
+    set(test_labels "")
+  else()
+    set(test_labels LABELS ${labels})
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -37,12 +61,12 @@ function(ls_test_area area)
     # One Wine start-up for the whole program: its tests need no process of
     # their own, and each start-up costs seconds.
     add_test(NAME ${area} COMMAND test_${area})
-    set_tests_properties(${area} PROPERTIES TIMEOUT 600)
+    set_tests_properties(${area} PROPERTIES TIMEOUT 600 ${test_labels})
   elseif(CMAKE_CROSSCOMPILING)
     # Listing the tests needs Wine: done when CTest runs, not at build time.
     gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
-                         PROPERTIES TIMEOUT 600)
+                         PROPERTIES TIMEOUT 600 ${test_labels})
   else()
-    gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${test_labels})
   endif()
 endfunction()

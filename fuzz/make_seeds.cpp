@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "package/PackageWriter.h"
-#include "tests/graphics_io/Fixtures.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/linux/LibraryEncoders.h"
 
 namespace fs = std::filesystem;
 using ls::test::Bytes;

@@ -7,21 +7,15 @@
 #include <fstream>
 
 #include "platform/graphics/Png.h"
+#include "tests/support/Sandbox.h"
 
 namespace ls {
 namespace {
 
 class PngFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ls-png-test-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-  std::filesystem::path dir_;
+  std::string Path(const char* name) const { return box_.Path(name); }
+  test::Sandbox box_;
 };
 
 TEST_F(PngFiles, RoundTripKeepsColoursAndClearsTheFourthByte) {

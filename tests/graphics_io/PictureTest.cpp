@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/graphics_io/Fixtures.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/linux/LibraryEncoders.h"
 
 namespace ls {
 namespace {
@@ -371,7 +372,7 @@ TEST(PictureFile, FolderIsMissing) {
 
 TEST(PictureFile, EmptyFileIsUndecodable) {
   const std::string path = testing::TempDir() + "/pic_empty.jpg";
-  test::WriteFile(path, {});
+  test::WriteFile(path, test::Bytes{});
   PictureError error = PictureError::kNone;
   EXPECT_FALSE(LoadPictureFile(path, &error).has_value());
   EXPECT_EQ(error, PictureError::kUndecodable);

@@ -9,7 +9,7 @@
 
 #include "platform/files/Encoding.h"
 #include "tests/package/DisplayTextCases.h"
-#include "tests/package/TestFolder.h"
+#include "tests/support/Sandbox.h"
 
 namespace ls {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(FilesTest, TemporaryFolderFollowsTheEnvironment) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   setenv("TMPDIR", "/some/where", 1);
   EXPECT_EQ(GetTempFolder(), "/some/where/");
   setenv("TMPDIR", "/some/where/", 1);
@@ -30,7 +30,7 @@ TEST(FilesTest, TemporaryFolderFollowsTheEnvironment) {
 }
 
 TEST(FilesTest, PrivateTemporaryFolderIsMadePrivateOrRefused) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   const std::string name = "lanternslide-" + std::to_string(getuid());
   EXPECT_THROW(PrivateTempFolderIn(dir.Path("missing-parent")), FolderError);
 
@@ -63,7 +63,7 @@ TEST(FilesTest, PrivateTemporaryFolderIsMadePrivateOrRefused) {
 }
 
 TEST(FilesTest, WindowsFolderIsCreatedOnDemand) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   EXPECT_EQ(GetWindowsFolder(), dir.Path("config") + "/lanternslide");
   EXPECT_TRUE(fs::is_directory(dir.Path("config") + "/lanternslide"));
   unsetenv("XDG_CONFIG_HOME");
@@ -84,7 +84,7 @@ TEST(FilesTest, ProgramBaseNameAndNativePath) {
 }
 
 TEST(FilesTest, MixedSeparatorsReachTheSameFile) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   const std::string folder = dir.Path("work");
   EXPECT_TRUE(CreateFolder(folder));
   EXPECT_TRUE(CreateFolder(folder + "\\pictures"));
@@ -96,7 +96,7 @@ TEST(FilesTest, MixedSeparatorsReachTheSameFile) {
 }
 
 TEST(FilesTest, DeleteFolderTreeNeverFollowsLinks) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   fs::create_directories(dir.Path("keep"));
   test::WriteFile(dir.Path("keep/precious"), "x");
   fs::create_directories(dir.Path("tree/sub"));
@@ -109,7 +109,7 @@ TEST(FilesTest, DeleteFolderTreeNeverFollowsLinks) {
 }
 
 TEST(FilesTest, AtomicWriteKeepsPermissionsAndLeavesNoTemporaryFile) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   const std::string path = dir.Path("f.ini");
   test::WriteFile(path, "old");
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
@@ -117,7 +117,7 @@ TEST(FilesTest, AtomicWriteKeepsPermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(test::ReadFile(path), "new");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   int entries = 0;
-  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.Path())) ++entries;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.Path() + "/")) ++entries;
   EXPECT_EQ(entries, 3);  // f.ini, tmp, config
   EXPECT_FALSE(WriteFileAtomically(dir.Path("missing/f.ini"), "x"));
   fs::create_directory(dir.Path("adir"));
@@ -126,7 +126,7 @@ TEST(FilesTest, AtomicWriteKeepsPermissionsAndLeavesNoTemporaryFile) {
 }
 
 TEST(FilesTest, InputFileReadsOnlyWhatIsThere) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   test::WriteFile(dir.Path("f"), "0123456789");
   auto in = InputFile::Open(dir.Path("f"));
   ASSERT_TRUE(in);
@@ -137,11 +137,11 @@ TEST(FilesTest, InputFileReadsOnlyWhatIsThere) {
   EXPECT_FALSE(in->ReadAt(7, buf, 4));
   EXPECT_FALSE(in->ReadAt(-1, buf, 1));
   EXPECT_FALSE(InputFile::Open(dir.Path("none")));
-  EXPECT_FALSE(InputFile::Open(dir.Path()));  // a folder is no file
+  EXPECT_FALSE(InputFile::Open(dir.Path() + "/"));  // a folder is no file
 }
 
 TEST(FilesTest, ShellOpenHandsTheTargetOverAsOneArgument) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   // A stand-in for the desktop's opener that records what it was given.
   const std::string bin = dir.Path("bin");
   fs::create_directories(bin);

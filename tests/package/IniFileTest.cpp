@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/package/TestFolder.h"
+#include "tests/support/Sandbox.h"
 
 namespace ls {
 namespace {
@@ -79,14 +79,14 @@ TEST(IniFileTest, ReadsBooleansAsIntegers) {
 }
 
 TEST(IniFileTest, MissingFileReadsAsEmpty) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   IniFile ini(dir.Path("none.ini"));
   EXPECT_EQ(ini.ReadInteger("Picture", "ImageCount", 4), 4);
   EXPECT_FALSE(ini.SectionExists("Picture"));
 }
 
 TEST(IniFileTest, WritingKeepsTheRestOfTheFile) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   const std::string path = dir.Path("user.ini");
   test::WriteFile(path,
                   "; kept comment\r\n[Identify]\r\nId=abc\r\n\r\n[UserSetting]\r\n"
@@ -104,7 +104,7 @@ TEST(IniFileTest, WritingKeepsTheRestOfTheFile) {
   EXPECT_FALSE(again.ReadBool("UserSetting", "UserShowCaption", true));
   // Nothing but the file itself is left in the folder (the temporary file was renamed).
   int files = 0;
-  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path() + "/")) ++files;
   EXPECT_EQ(files, 3);  // user.ini, tmp/, config/
 }
 
@@ -132,7 +132,7 @@ TEST(IniFileTest, DeleteKeyRemovesEveryCopy) {
 }
 
 TEST(IniFileTest, RefusedWriteThrowsAndLosesNothing) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   const std::string blocker = dir.Path("blocker");
   test::WriteFile(blocker, "a file, not a folder");
   const std::string path = blocker + "/user.ini";

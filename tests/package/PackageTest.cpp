@@ -8,7 +8,7 @@
 #include "package/PackageLayout.h"
 #include "package/PackageWriter.h"
 #include "platform/files/Files.h"
-#include "tests/package/TestFolder.h"
+#include "tests/support/Sandbox.h"
 
 namespace ls {
 namespace {
@@ -22,7 +22,7 @@ using test::WriteFile;
 // naming them, packed onto a small stand-in player.
 class Project {
  public:
-  explicit Project(const test::TestFolder& dir) : dir_(dir) {
+  explicit Project(const test::Sandbox& dir) : dir_(dir) {
     fs::create_directories(dir.Path("media"));
     player_ = dir.Path("player");
     WriteFile(player_, "#!player\n" + Noise(777, 1));
@@ -45,7 +45,7 @@ class Project {
   const std::string& Player() const { return player_; }
 
  private:
-  const test::TestFolder& dir_;
+  const test::Sandbox& dir_;
   std::string player_;
   std::map<std::string, std::string> contents_;
 };
@@ -53,7 +53,7 @@ class Project {
 std::string ExtractedSettings(const ShowPackage& p) { return ReadFile(NativePath(p.settingsPath)); }
 
 TEST(PackageTest, RoundTripGivesEveryBlockByteForByte) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   Project project(dir);
   const std::string preview = project.Medium("preview.jpg", 3000);
   const std::string banner = project.Medium("banner.gif", 2000);
@@ -142,7 +142,7 @@ TEST(PackageTest, RoundTripGivesEveryBlockByteForByte) {
 }
 
 TEST(PackageTest, WithoutMediaTheSizesAddUpToThePackage) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   Project project(dir);
   const std::string preview = project.Medium("pv.jpg", 100);
   const std::string banner = project.Medium("bn.jpg", 200);
@@ -170,7 +170,7 @@ TEST(PackageTest, WithoutMediaTheSizesAddUpToThePackage) {
 }
 
 TEST(PackageTest, OnlyTheFirst99Of120PicturesAreRead) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   Project project(dir);
   std::string text = "[Picture]\nImageCount=120\n[Pictures]\n";
   std::vector<std::string> pictures;
@@ -197,7 +197,7 @@ TEST(PackageTest, OnlyTheFirst99Of120PicturesAreRead) {
 }
 
 TEST(PackageTest, EmptyTypeGivesAFileWithoutExtension) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   Project project(dir);
   std::string text = "[Picture]\nImageCount=4\n[Pictures]\n";
   std::vector<std::string> media;
@@ -214,7 +214,7 @@ TEST(PackageTest, EmptyTypeGivesAFileWithoutExtension) {
 }
 
 TEST(PackageTest, BackgroundIsPassedOverForAUserWithoutBackgrounds) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   Project project(dir);
   const std::string music = project.Medium("m.ogg", 321);
   const std::string background = project.Medium("bg.jpg", 4096);
@@ -250,7 +250,7 @@ TEST(PackageTest, BackgroundIsPassedOverForAUserWithoutBackgrounds) {
 }
 
 TEST(PackageTest, AnOlderWorkingFolderIsDeletedFirst) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   Project project(dir);
   const std::string out = project.Pack("[Picture]\nImageCount=0\n");
   const std::string wf = dir.TempFolder() + "screensavertempdirectory";
@@ -266,7 +266,7 @@ TEST(PackageTest, AnOlderWorkingFolderIsDeletedFirst) {
 }
 
 TEST(PackageTest, AFileWithoutPackageIsReadByNoReader) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   const std::string player = dir.Path("bare");
   WriteFile(player, Noise(5000, 9));  // its last bytes are no marker 1
   ASSERT_NE(ReadPackageMarker(player), kPackageMarker);
@@ -310,7 +310,7 @@ TEST(PackageTest, BadSizesStopTheReadingAtThatBlock) {
       {"negative sound", "FileSound0DiskSize=-1\n", "sound of picture 0: negative size"},
   };
   for (const auto& c : cases) {
-    test::TestFolder dir;
+    test::Sandbox dir;
     const std::string pic0 = Noise(300, 3);
     const std::string settings = std::string("[Picture]\nImageCount=3\n[Pictures]\nFile0DiskSize=300\nFile0Type=.jpg\n") +
                                  c.keys + "File2DiskSize=10\nFile2Type=.jpg\n";
@@ -331,7 +331,7 @@ TEST(PackageTest, BadSizesStopTheReadingAtThatBlock) {
 }
 
 TEST(PackageTest, SettingsLengthPastTheStartStopsBeforeAnyBlock) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   const std::string settings = "[Picture]\nImageCount=1\n[Pictures]\nFile0DiskSize=4\nFile0Type=.jpg\n";
   const std::string path = dir.Path("bad.scr");
   WriteFile(path, HandPackage("abcd", settings, 0x7FFFFFF0u));
@@ -346,7 +346,7 @@ TEST(PackageTest, SettingsLengthPastTheStartStopsBeforeAnyBlock) {
 }
 
 TEST(PackageTest, UnsafeTypesArePassedOverAndNothingLeavesTheWorkingFolder) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   const std::string pic0 = Noise(64, 4);
   const std::string pic1 = Noise(32, 5);
   const std::string pic2 = Noise(16, 6);
@@ -367,7 +367,7 @@ TEST(PackageTest, UnsafeTypesArePassedOverAndNothingLeavesTheWorkingFolder) {
   // The blocks after the unsafe ones are still found at the right place.
   EXPECT_EQ(ReadFile(show.media.pictures[0].file), pic0);
   EXPECT_EQ(ReadFile(show.media.pictures[2].file), pic2);
-  EXPECT_EQ(FilesBelow(dir.Path()),
+  EXPECT_EQ(FilesBelow(dir.Path() + "/"),
             (std::vector<std::string>{"bad.scr", "tmp/screensavertempdirectory/pictures/Picture0.jpg",
                                       "tmp/screensavertempdirectory/pictures/Picture2.png",
                                       "tmp/screensavertempdirectory/screensaversetup.ini"}));
@@ -386,7 +386,7 @@ TEST(PackageTest, SafeTypeTable) {
 
 TEST(PackageTest, CopyBufferBoundsMemoryNotTheBlock) {
   // A block many times the buffer arrives whole through a 4 KiB buffer.
-  test::TestFolder dir;
+  test::Sandbox dir;
   const std::string big = Noise(1 << 20, 11);
   const std::string settings = "[Splash]\nSplashDiskSize=1048576\nSplashScreenImageType=.bin\n";
   const std::string path = dir.Path("big.scr");
@@ -404,7 +404,7 @@ TEST(PackageTest, CopyBufferBoundsMemoryNotTheBlock) {
 }
 
 TEST(PackageTest, PackReportsWhatItCannotDo) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   Project project(dir);
   EXPECT_THROW(PackScreensaver(dir.Path("none.ini"), project.Player(), dir.Path("o")), PackError);
   WriteFile(dir.Path("p.ini"), "[Picture]\nImageCount=1\n[Pictures]\nFile0=" + dir.Path("gone.jpg") + "\n");
@@ -421,7 +421,7 @@ TEST(PackageTest, PackReportsWhatItCannotDo) {
 }
 
 TEST(PackageTest, PackedScreensaverIsExecutableAndEndsTheElfProgram) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   // Any ELF program stands for the player; inspect checks that the package
   // begins exactly where the program ends.
   const std::string project = dir.Path("p.ini");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files/Files.h"
-#include "tests/package/TestFolder.h"
+#include "tests/support/Sandbox.h"
 
 namespace ls {
 namespace {
@@ -159,7 +159,7 @@ TEST(SettingsTest, PreferenceRule) {
        UserFileState::Different, [] { Preferences p; p.TransitionStep = 7; return p; }()},
   };
   for (const auto& c : cases) {
-    test::TestFolder dir;
+    test::Sandbox dir;
     const std::string userPath = dir.Path("user.ini");
     if (c.userFile) test::WriteFile(userPath, c.userFile);
     const PreferenceChoice got = ChoosePreferences(IniFile::FromText(c.package), userPath);
@@ -178,7 +178,7 @@ TEST(SettingsTest, PreferenceRule) {
 }
 
 TEST(SettingsTest, IdsDifferingInCaseDoNotMatch) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   test::WriteFile(dir.Path("user.ini"), "[Identify]\nId=abc\n[UserSetting]\nTransitionStep=9\n");
   const PreferenceChoice got =
       ChoosePreferences(IniFile::FromText("[Identify]\nId=ABC\n"), dir.Path("user.ini"));
@@ -187,7 +187,7 @@ TEST(SettingsTest, IdsDifferingInCaseDoNotMatch) {
 }
 
 TEST(SettingsTest, UserFileLivesInTheConfigFolderAndRoundTrips) {
-  test::TestFolder dir;
+  test::Sandbox dir;
   const std::string path = UserSettingsPath("/opt/savers/Lakes.scr");
   EXPECT_EQ(path, dir.Path("config") + "/lanternslide/screensaverusersettingLakes.ini");
   EXPECT_TRUE(FolderExists(dir.Path("config") + "/lanternslide"));

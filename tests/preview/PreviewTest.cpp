@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "shell/resources/BuiltinResources.h"
-#include "tests/preview/ScreensaverFile.h"
+#include "tests/support/Packages.h"
+#include "tests/support/Pictures.h"
 
 namespace {
 
-using lstest::ScreensaverFile;
+using ls::test::ScreensaverFile;
 
 // A w x h JPEG of one colour (0xRRGGBB), encoded by gdk-pixbuf.
 std::string MakeJpeg(int w, int h, uint32_t rgb) {
@@ -46,7 +47,7 @@ std::string MakePng(int w, int h) {
 
 TEST(BuiltinPreviewTest, IsThe152By112PictureCompiledIntoTheProgram) {
   const std::span<const uint8_t> resource = ls::PreviewBmpResource();
-  const lstest::Pixels24 expected = lstest::ParseBmp24(resource.data(), resource.size());
+  const ls::test::Pixels24 expected = ls::test::ParseBmp24(resource.data(), resource.size());
   ASSERT_EQ(expected.width, 152);
   ASSERT_EQ(expected.height, 112);
   EXPECT_EQ(resource[28], 24);  // bits per pixel
@@ -63,7 +64,7 @@ TEST(BuiltinPreviewTest, IsThe152By112PictureCompiledIntoTheProgram) {
   EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 500);
 }
 
-class PreviewImageTest : public lstest::ScratchFolders {};
+class PreviewImageTest : public ls::test::SandboxTest {};
 
 TEST_F(PreviewImageTest, ThePackagesPreviewImageOrTheBuiltInPicture) {
   const ls::Bitmap builtin = ls::BuiltinPreviewBitmap();
@@ -76,7 +77,7 @@ TEST_F(PreviewImageTest, ThePackagesPreviewImageOrTheBuiltInPicture) {
     int height;
     std::string link;
   };
-  const std::string bmp = lstest::MakeBmp24(5, 4, [](int, int) { return 0x336699u; });
+  const std::string bmp = ls::test::ToString(ls::test::EncodeBmp24(5, 4, [](int, int) { return 0x336699u; }));
   const Case cases[] = {
       {"no preview block", "", "", 1, 0, 0, "https://lakes.example/"},
       {"a bitmap", bmp, ".bmp", 1, 5, 4, "https://lakes.example/"},
@@ -161,14 +162,14 @@ class RecordingWindowSystem : public ls::PreviewWindowSystem {
 std::vector<std::string> g_opened;
 void RecordOpen(const std::string& target) { g_opened.push_back(target); }
 
-class RunPreviewTest : public lstest::ScratchFolders {
+class RunPreviewTest : public ls::test::SandboxTest {
  protected:
   std::string Saver(const std::string& link) {
     ScreensaverFile file;
     file.settings = "[CustomizePreviewDlg]\r\nPreviewLink=" + link + "\r\n";
-    file.Write(ScratchFolders::Saver("Lakes.scr"));
+    file.Write(SandboxTest::Saver("Lakes.scr"));
     g_opened.clear();
-    return ScratchFolders::Saver("Lakes.scr").string();
+    return SandboxTest::Saver("Lakes.scr").string();
   }
 };
 

@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "shell/resources/BuiltinResources.h"
-#include "tests/preview/ScreensaverFile.h"
+#include "tests/support/Packages.h"
+#include "tests/support/Pictures.h"
 
 // Last: Xlib's macros (None, Bool, Status) must not meet the headers above.
 #include <X11/Xlib.h>
@@ -78,17 +79,17 @@ class PreviewProcess {
   bool exited_ = false;
 };
 
-class PreviewX11Fixture : public ScratchFolders {
+class PreviewX11Fixture : public ls::test::SandboxTest {
  protected:
   void SetUp() override {
-    ScratchFolders::SetUp();
+    SandboxTest::SetUp();
     display_ = XOpenDisplay(nullptr);
     if (!display_) GTEST_SKIP() << "no X display";
     XSetErrorHandler(&IgnoreXErrors);
   }
   void TearDown() override {
     if (display_) XCloseDisplay(display_);
-    ScratchFolders::TearDown();
+    SandboxTest::TearDown();
   }
 
   // A mapped top-level window standing for the preview box, filled with a
@@ -149,7 +150,7 @@ class PreviewX11Fixture : public ScratchFolders {
 
   // Pixels of the window that differ from the picture (0x00RRGGBB), or -1
   // when the window cannot be read.
-  int DifferingPixels(Window window, const lstest::Pixels24& picture) {
+  int DifferingPixels(Window window, const ls::test::Pixels24& picture) {
     XImage* image = XGetImage(display_, window, 0, 0, picture.width, picture.height, AllPlanes,
                               ZPixmap);
     if (!image) return -1;
@@ -164,7 +165,7 @@ class PreviewX11Fixture : public ScratchFolders {
   }
 
   // Polls until the window shows the picture; the last count of differing pixels.
-  int WaitForPicture(Window window, const lstest::Pixels24& picture) {
+  int WaitForPicture(Window window, const ls::test::Pixels24& picture) {
     int differing = -1;
     for (const auto end = Clock::now() + kDeadline; Clock::now() < end;) {
       differing = DifferingPixels(window, picture);
@@ -175,12 +176,12 @@ class PreviewX11Fixture : public ScratchFolders {
   }
 
   std::string NoPackageSaver() {
-    lstest::ScreensaverFile file;
+    ls::test::ScreensaverFile file;
     file.marker = 0;
     file.Write(Saver("Bare.scr"));
     return Saver("Bare.scr").string();
   }
-  std::string ErrFile() const { return (root_ / "stderr.txt").string(); }
+  std::string ErrFile() const { return box.Path("stderr.txt"); }
 
   Display* display_ = nullptr;
 };

@@ -27,10 +27,10 @@ class DamagedSettings : public ::testing::TestWithParam<SettingsCase> {};
 TEST_P(DamagedSettings, ShowRunsTheOtherPictures) {
   const SettingsCase& c = GetParam();
   ReliabilitySandbox box;
-  const std::string scr = box.Pack(box.Project());
-  PackedShow p = PackedShow::Split(ReadBytes(scr));
+  const std::string scr = Pack(box, box.Project());
+  PackedShow p = PackedShow::Split(ReadFile(scr));
   p.settings = WithValue(p.settings, c.key, c.value);
-  WriteBytes(scr, p.Join());
+  WriteFile(scr, p.Join());
   box.RunDamaged(scr, c.shown, c.skipped);
 }
 
@@ -55,22 +55,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DamagedPackage, SettingsLengthPastTheStart) {
   ReliabilitySandbox box;
-  const std::string scr = box.Pack(box.Project());
-  std::string bytes = ReadBytes(scr);
+  const std::string scr = Pack(box, box.Project());
+  std::string bytes = ReadFile(scr);
   const uint32_t past = static_cast<uint32_t>(bytes.size() + 100);
   for (int i = 0; i < 4; ++i) bytes[bytes.size() - 8 + i] = char((past >> (8 * i)) & 255);
-  WriteBytes(scr, bytes);
+  WriteFile(scr, bytes);
   const auto trace = box.RunDamaged(scr, {}, {});
   EXPECT_TRUE(Events(trace, "slide").empty());
 }
 
 TEST(DamagedPackage, SettingsBlockOfRandomBytes) {
   ReliabilitySandbox box;
-  const std::string scr = box.Pack(box.Project());
-  PackedShow p = PackedShow::Split(ReadBytes(scr));
+  const std::string scr = Pack(box, box.Project());
+  PackedShow p = PackedShow::Split(ReadFile(scr));
   std::mt19937 rng(7);
   for (char& ch : p.settings) ch = static_cast<char>(rng() & 255);
-  WriteBytes(scr, p.Join());
+  WriteFile(scr, p.Join());
   const auto trace = box.RunDamaged(scr, {}, {});
   EXPECT_TRUE(Events(trace, "slide").empty());
 }
@@ -80,8 +80,8 @@ TEST(DamagedPackage, SettingsBlockOfRandomBytes) {
 // start are lost, with every block read after them).
 TEST(DamagedPackage, CutAtManyPoints) {
   ReliabilitySandbox box;
-  const std::string scr = box.Pack(box.Project());
-  const std::string whole = ReadBytes(scr);
+  const std::string scr = Pack(box, box.Project());
+  const std::string whole = ReadFile(scr);
   const PackedShow p = PackedShow::Split(whole);
   // Where each picture's block starts, read the way the show reads them.
   std::map<int, int64_t> pictureStart;
@@ -97,7 +97,7 @@ TEST(DamagedPackage, CutAtManyPoints) {
   for (int k = 1; k <= 10; ++k) endCuts.push_back(whole.size() * k / 11);
   for (const size_t endCut : endCuts) {
     SCOPED_TRACE("end cut at " + std::to_string(endCut));
-    WriteBytes(file, whole.substr(0, endCut));
+    WriteFile(file, whole.substr(0, endCut));
     const auto trace = box.RunDamaged(file, {}, {}, 6);
     EXPECT_TRUE(Events(trace, "slide").empty());
   }
@@ -105,7 +105,7 @@ TEST(DamagedPackage, CutAtManyPoints) {
     // Cut points spread over the player and the media blocks.
     const int64_t frontCut = k == 0 ? firstBlock - 1 : firstBlock + (p.front.size() - firstBlock) * k / 10;
     SCOPED_TRACE("front cut at " + std::to_string(frontCut));
-    WriteBytes(file, whole.substr(static_cast<size_t>(frontCut)));
+    WriteFile(file, whole.substr(static_cast<size_t>(frontCut)));
     std::set<int> shown, skipped;
     bool lost = false;  // reading stops at the first block cut off
     for (int i = 0; i < 4; ++i) {
@@ -115,6 +115,9 @@ TEST(DamagedPackage, CutAtManyPoints) {
     box.RunDamaged(file, shown, skipped);
   }
 }
+
+// After a clear code and one pixel the next free code is 6; 7 names nothing.
+const std::vector<unsigned> kBadLzw = {4, 1, 7, 7, 7, 7, 6, 7, 5};
 
 // Damaged picture files packed as picture 2.
 struct PictureCase {
@@ -129,11 +132,11 @@ class DamagedPicture : public ::testing::TestWithParam<PictureCase> {};
 TEST_P(DamagedPicture, IsSkippedAndTheOthersShown) {
   ReliabilitySandbox box;
   const std::string bad = GetParam().make(box);
-  const std::string scr = box.Pack(box.Project(bad));
+  const std::string scr = Pack(box, box.Project(bad));
   const auto trace = box.RunDamaged(scr, {0, 1, 3}, GetParam().partialAllowed ? std::set<int>{} : std::set<int>{2});
   for (const auto& e : Events(trace, "skip"))
     if (e.Int("index") == 2) {
-      EXPECT_EQ(e.Str("reason"), ReadBytes(bad).empty() ? "missing" : "undecodable");
+      EXPECT_EQ(e.Str("reason"), ReadFile(bad).empty() ? "missing" : "undecodable");
     }
 }
 
@@ -142,21 +145,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PictureCase{"JpegCutShort",
                     [](ReliabilitySandbox& b) {
-                      const std::string whole = ReadBytes(b.WriteJpeg("media/whole.jpg", 200, 150, 0x808080));
+                      const std::string whole = ReadFile(b.WriteFile("media/whole.jpg", SolidJpeg(200, 150, 0x808080)));
                       return b.WriteFile("media/cut.jpg", whole.substr(0, whole.size() / 3));
                     }},
         PictureCase{"JpegHeaderOnly",
                     [](ReliabilitySandbox& b) {
-                      const std::string whole = ReadBytes(b.WriteJpeg("media/whole.jpg", 200, 150, 0x808080));
+                      const std::string whole = ReadFile(b.WriteFile("media/whole.jpg", SolidJpeg(200, 150, 0x808080)));
                       return b.WriteFile("media/head.jpg", whole.substr(0, 20));
                     }},
         PictureCase{"GifBadLzw",
-                    [](ReliabilitySandbox& b) { return b.WriteFile("media/bad.gif", GifWithBadLzw(40, 30)); },
+                    [](ReliabilitySandbox& b) { return b.WriteFile("media/bad.gif", GifWithCodes(40, 30, kBadLzw)); },
                     true},
         PictureCase{"BmpHugeDeclaredSize",
-                    [](ReliabilitySandbox& b) { return b.WriteFile("media/huge.bmp", BmpHeaderOnly(200000, 200000)); }},
+                    [](ReliabilitySandbox& b) { return b.WriteFile("media/huge.bmp", BmpHeaderOnly(200000, 200000, 3 * 64, 0xfffffff0u)); }},
         PictureCase{"BmpNegativeWidth",
-                    [](ReliabilitySandbox& b) { return b.WriteFile("media/neg.bmp", BmpHeaderOnly(-64, 64)); }},
+                    [](ReliabilitySandbox& b) { return b.WriteFile("media/neg.bmp", BmpHeaderOnly(-64, 64, 3 * 64, 0xfffffff0u)); }},
         PictureCase{"EmptyPicture", [](ReliabilitySandbox& b) { return b.WriteFile("media/empty.jpg", ""); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -20,12 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Starts a long `simulate FILE` with the sandbox's folders; its output is dropped.
+// Starts a long `simulate FILE` with the sandbox's folders (inherited); its
+// output is dropped.
 pid_t StartSimulate(const ReliabilitySandbox& box, const std::string& file) {
   const pid_t pid = fork();
   if (pid == 0) {
-    setenv("TMPDIR", box.TempFolder().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", box.ConfigFolder().c_str(), 1);
     freopen("/dev/null", "w", stdout);
     const std::string tool = ToolPath();
     execl(tool.c_str(), tool.c_str(), "simulate", file.c_str(), "--size", "320x240", "--seconds", "600",
@@ -38,10 +37,10 @@ pid_t StartSimulate(const ReliabilitySandbox& box, const std::string& file) {
 TEST(Fault, KilledPlayerLeavesNothingThatBreaksTheNextStart) {
   ReliabilitySandbox box;
   // A long sound makes the extraction last long enough to be cut into.
-  const std::string longSound = box.WriteFile("media/long.wav", SilentWav(96u << 20));
+  const std::string longSound = box.WriteFile("media/long.wav", EncodeWav(44100, 96u << 20));
   std::string project = box.Project();
   project += "File0Sound=" + longSound + "\n";
-  const std::string scr = box.Pack(project);
+  const std::string scr = Pack(box, project);
   bool leftSomething = false;
   for (int delayMs : {0, 5, 20, 50, 100, 200, 400, 800}) {
     SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
@@ -63,13 +62,13 @@ TEST(Fault, FullDiskDuringExtraction) {
   ReliabilitySandbox box;
   // Pictures 0 to 2 fit in 2 MB together; picture 3 does not fit after them.
   const std::vector<std::string> files = {
-      box.WriteBmp("media/a.bmp", 200, 200, 0x204080),  // 120 kB
-      box.WriteJpeg("media/b.jpg", 64, 48, 0x802040),
-      box.WriteBmp("media/c.bmp", 700, 700, 0x408020),  // 1.47 MB
-      box.WriteBmp("media/d.bmp", 500, 500, 0x808080),  // 750 kB
-      box.WriteJpeg("media/e.jpg", 64, 48, 0x202020),
+      box.WriteFile("media/a.bmp", SolidBmp(200, 200, 0x204080)),  // 120 kB
+      box.WriteFile("media/b.jpg", SolidJpeg(64, 48, 0x802040)),
+      box.WriteFile("media/c.bmp", SolidBmp(700, 700, 0x408020)),  // 1.47 MB
+      box.WriteFile("media/d.bmp", SolidBmp(500, 500, 0x808080)),  // 750 kB
+      box.WriteFile("media/e.jpg", SolidJpeg(64, 48, 0x202020)),
   };
-  const std::string scr = box.Pack("[Identify]\nId=full-disk\n" + PicturesSection(files, 1));
+  const std::string scr = Pack(box, "[Identify]\nId=full-disk\n" + PicturesSection(files, 1));
   if (mount("tmpfs", box.TempFolder().c_str(), "tmpfs", 0, "size=2m") != 0)
     GTEST_SKIP() << "cannot mount a small file system here";
   box.RunDamaged(scr, {0, 1, 2}, {3}, 30);

@@ -12,20 +12,21 @@
 
 #include "package/IniFile.h"
 #include "settingform/RunConfigure.h"
-#include "tests/preview/ScreensaverFile.h"
+#include "tests/support/Packages.h"
+#include "tests/support/Pictures.h"
 
 namespace {
 
-using lstest::ReadFileText;
-using lstest::ScreensaverFile;
-using lstest::WriteFileText;
+using ls::test::ReadFile;
+using ls::test::ScreensaverFile;
+using ls::test::WriteFile;
 
 const char* const kPackageSettings =
     "[Identify]\r\nId=2026-12-11 09:30:00\r\n"
     "[Transition]\r\nTransitionStep=7\r\n"
     "[ExitOption]\r\nExitOnMouseMove=0\r\nExitOnMouseClick=1\r\nExitOnKeyPress=0\r\n";
 
-class OptionFormTest : public lstest::ScratchFolders {
+class OptionFormTest : public ls::test::SandboxTest {
  protected:
   std::string MakeSaver(const ScreensaverFile& file, const std::string& name = "Lakes.scr") {
     file.Write(Saver(name));
@@ -77,7 +78,7 @@ TEST_F(OptionFormTest, FirstStartCreatesTheUserFileWithThePackageIdAndShowsThePa
 TEST_F(OptionFormTest, AUserFileOfAnotherBuildIsReplacedByOneHoldingOnlyThePackageId) {
   const std::string saver = MakeSaver(kPackageSettings);
   std::filesystem::create_directories(UserFile("Lakes").parent_path());
-  WriteFileText(UserFile("Lakes"),
+  WriteFile(UserFile("Lakes"),
                 "[Identify]\r\nId=2025-01-01 00:00:00\r\n[UserSetting]\r\nUserShowCaption=0\r\n"
                 "TransitionStep=9\r\n[ExitOption]\r\nExitOnMouseMove=1\r\nExitOnKeyPress=1\r\n");
 
@@ -99,12 +100,12 @@ TEST_F(OptionFormTest, AMatchingUserFileIsReadAndLeftAsItWas) {
   const std::string stored =
       "[Identify]\r\nId=2026-12-11 09:30:00\r\n[UserSetting]\r\nUserShowCaption=0\r\n"
       "UserPlayMusic=0\r\nTransitionStep=4\r\n[ExitOption]\r\nExitOnMouseClick=0\r\n";
-  WriteFileText(UserFile("Lakes"), stored);
+  WriteFile(UserFile("Lakes"), stored);
 
   ls::TOptionForm form(saver);
   form.FormCreate();
 
-  EXPECT_EQ(ReadFileText(UserFile("Lakes")), stored);
+  EXPECT_EQ(ReadFile(UserFile("Lakes")), stored);
   EXPECT_FALSE(form.ShowCaptionCheckBox.Checked);
   EXPECT_TRUE(form.ShowBackgroundCheckBox.Checked);
   EXPECT_FALSE(form.PlayMusicCheckBox.Checked);
@@ -126,7 +127,7 @@ TEST_F(OptionFormTest, OkWritesAllEightValuesAndCancelOrTheCloseBoxWritesNone) {
     const std::string saver = MakeSaver(kPackageSettings);
     ls::TOptionForm form(saver);
     form.FormCreate();
-    const std::string afterCreate = ReadFileText(UserFile("Lakes"));
+    const std::string afterCreate = ReadFile(UserFile("Lakes"));
     form.ShowCaptionCheckBox.Checked = false;
     form.ShowBackgroundCheckBox.Checked = true;
     form.PlayMusicCheckBox.Checked = false;
@@ -145,7 +146,7 @@ TEST_F(OptionFormTest, OkWritesAllEightValuesAndCancelOrTheCloseBoxWritesNone) {
                                           "ExitOnMouseClick=0", "ExitOnKeyPress=1"}));
       EXPECT_EQ(UserIni().ReadString("Identify", "Id", "?"), "2026-12-11 09:30:00");
     } else {
-      EXPECT_EQ(ReadFileText(UserFile("Lakes")), afterCreate) << static_cast<int>(c.result);
+      EXPECT_EQ(ReadFile(UserFile("Lakes")), afterCreate) << static_cast<int>(c.result);
     }
   }
 }
@@ -154,7 +155,7 @@ TEST_F(OptionFormTest, AStoredStepOutsideTheTrackBarIsShownAndStoredAsTheNearerE
   const std::string saver = MakeSaver(kPackageSettings);
   std::filesystem::create_directories(UserFile("Lakes").parent_path());
   for (const auto& [stored, shown] : {std::pair{15, 10}, std::pair{0, 1}, std::pair{-3, 1}}) {
-    WriteFileText(UserFile("Lakes"), "[Identify]\r\nId=2026-12-11 09:30:00\r\n[UserSetting]\r\n"
+    WriteFile(UserFile("Lakes"), "[Identify]\r\nId=2026-12-11 09:30:00\r\n[UserSetting]\r\n"
                                      "TransitionStep=" + std::to_string(stored) + "\r\n");
     ls::TOptionForm form(saver);
     form.FormCreate();
@@ -243,7 +244,7 @@ TEST_F(OptionFormTest, TheBannerLinkOpensOnClickUnlessUsingBannerLinkIsOff) {
 TEST_F(OptionFormTest, BannerAndReadmeBlocksAreShownWithoutAnyFileBeingWritten) {
   ScreensaverFile file;
   file.settings = kPackageSettings;
-  file.banner = lstest::MakeBmp24(6, 3, [](int x, int y) { return x < 3 ? 0xFF0000u : 0x0000FFu + y; });
+  file.banner = ls::test::ToString(ls::test::EncodeBmp24(6, 3, [](int x, int y) { return x < 3 ? 0xFF0000u : 0x0000FFu + y; }));
   file.bannerType = ".BMP";
   file.readme = "\xB5\xDA\xD2\xBB\xD0\xD0\r\nsecond line\r\n\r\nlast";  // "第一行" in GB18030
   const std::string saver = MakeSaver(file);

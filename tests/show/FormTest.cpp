@@ -10,37 +10,30 @@
 #include "platform/app/headless/HeadlessLoop.h"
 #include "platform/app/headless/HeadlessWindow.h"
 #include "show/ScreensaverForm.h"
-#include "tests/show/ShowTestSupport.h"
+#include "tests/support/Packages.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/Sounds.h"
+#include "tests/support/Tool.h"
+#include "tests/support/linux/LibraryEncoders.h"
 
 namespace ls {
 namespace {
 
-// A direct-run show in a sandbox: TMPDIR points at the sandbox's temporary
-// folder for this test process.
+// A direct-run show in a sandbox, whose temporary folder this test process
+// uses while it lives.
 class FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"TMPDIR", "XDG_CONFIG_HOME"}) {
-      const char* v = std::getenv(name);
-      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    setenv("TMPDIR", box.TempFolder().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", box.ConfigFolder().c_str(), 1);
     SetApplication(&loop);
     window.SetCursorPos({200, 150});
     window.Show();
   }
   void TearDown() override {
     SetApplication(nullptr);
-    for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
   }
 
   std::unique_ptr<TScreensaverForm> Start(const std::string& extraIni) {
-    box.WriteDirectRunSettings(
-        test::PicturesSection({box.WriteBmp("media/p.bmp", 32, 24, 0xFF0000)}, 1) + extraIni);
+    test::WriteDirectRunSettings(box, test::PicturesSection({box.WriteFile("media/p.bmp", test::SolidBmp(32, 24, 0xFF0000))}, 1) + extraIni);
     ShowEnvironment env;
     env.programPath = box.WriteFile("player", "no package here");
     env.window = &window;
@@ -48,8 +41,7 @@ class FormTest : public ::testing::Test {
     return std::make_unique<TScreensaverForm>(env);
   }
 
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-  test::ShowSandbox box;
+  test::Sandbox box;
   HeadlessLoop loop{0};
   HeadlessWindow window{loop, 400, 300};
 };
@@ -98,7 +90,7 @@ TEST_P(Backgrounds, FallBackToTheColour) {
   const BackgroundCase c = GetParam();
   std::string path = box.Path("media/bg.bmp");
   if (c.write) {
-    if (c.decodable) box.WriteBmp("media/bg.bmp", 8, 8, 0x123456);
+    if (c.decodable) box.WriteFile("media/bg.bmp", test::SolidBmp(8, 8, 0x123456));
     else box.WriteFile("media/bg.bmp", "BM but broken");
   }
   auto form = Start("[Background]\nBackgroundMod=2\nBackgroundImageMode=1\nBackgroundImage=" + path + "\n");

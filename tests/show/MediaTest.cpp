@@ -10,15 +10,19 @@
 
 #include "platform/app/headless/HeadlessLoop.h"
 #include "platform/media/MediaPlayers.h"
-#include "tests/show/ShowTestSupport.h"
+#include "tests/support/Packages.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/Sounds.h"
+#include "tests/support/Tool.h"
+#include "tests/support/linux/LibraryEncoders.h"
 
 namespace ls {
 namespace {
 
 TEST(HeadlessMedia, PlayingTimeFromTheFile) {
-  test::ShowSandbox box;
-  EXPECT_EQ(WavDurationMs(box.WriteWav("a.wav", 1500)), 1500u);
-  EXPECT_EQ(HeadlessPlayingTimeMs(box.WriteWav("b.WAV", 250)), 250u);
+  test::Sandbox box;
+  EXPECT_EQ(WavDurationMs(box.WriteFile("a.wav", test::WavOfLength(1500))), 1500u);
+  EXPECT_EQ(HeadlessPlayingTimeMs(box.WriteFile("b.WAV", test::WavOfLength(250))), 250u);
   EXPECT_EQ(HeadlessPlayingTimeMs(box.WriteFile("c.ogg", "OggS-not-really")), 5000u);
   EXPECT_EQ(HeadlessPlayingTimeMs(box.WriteFile("d.mp3", "ID3")), 5000u);
   // A WAV whose header is damaged, an unknown format, an empty and a missing file.
@@ -27,19 +31,19 @@ TEST(HeadlessMedia, PlayingTimeFromTheFile) {
   EXPECT_EQ(HeadlessPlayingTimeMs(box.WriteFile("g.ogg", "")), std::nullopt);
   EXPECT_EQ(HeadlessPlayingTimeMs(box.Path("missing.wav")), std::nullopt);
   // A data chunk that claims more than the file holds counts what is there.
-  std::ifstream in(box.WriteWav("h.wav", 1000), std::ios::binary);
+  std::ifstream in(box.WriteFile("h.wav", test::WavOfLength(1000)), std::ios::binary);
   std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   wav.resize(44 + 8000);  // half a second of 8 kHz 16-bit mono
   EXPECT_EQ(WavDurationMs(box.WriteFile("i.wav", wav)), 500u);
 }
 
 TEST(HeadlessMedia, EndOfStreamOnceAtTheTrackLength) {
-  test::ShowSandbox box;
+  test::Sandbox box;
   HeadlessLoop loop(0);
   auto player = CreateMediaPlayer(BackendKind::kHeadless, MediaRole::kMusic, loop);
   std::vector<uint32_t> ends;
   player->OnEndOfStream = [&] { ends.push_back(loop.GetTickCount()); };
-  player->SetFileName(box.WriteWav("t.wav", 1200));
+  player->SetFileName(box.WriteFile("t.wav", test::WavOfLength(1200)));
   player->Play();
   loop.RunFor(5000);
   EXPECT_EQ(ends, (std::vector<uint32_t>{1200}));
@@ -54,7 +58,7 @@ TEST(HeadlessMedia, EndOfStreamOnceAtTheTrackLength) {
 }
 
 TEST(HeadlessMedia, UnplayableFileEndsAtOnceThroughTheLoop) {
-  test::ShowSandbox box;
+  test::Sandbox box;
   HeadlessLoop loop(0);
   auto player = CreateMediaPlayer(BackendKind::kHeadless, MediaRole::kMusic, loop);
   int ends = 0;
@@ -71,15 +75,15 @@ TEST(HeadlessMedia, UnplayableFileEndsAtOnceThroughTheLoop) {
 TEST(SdlMedia, MusicEndsOnceAndSoundPlaysBesideIt) {
   // The dummy audio driver plays in real time without a device.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  test::ShowSandbox box;
+  test::Sandbox box;
   HeadlessLoop loop(0);  // the end is posted to whichever loop the player has
   auto music = CreateMediaPlayer(BackendKind::kNative, MediaRole::kMusic, loop);
   auto sound = CreateMediaPlayer(BackendKind::kNative, MediaRole::kSound, loop);
   int musicEnds = 0, soundEnds = 0;
   music->OnEndOfStream = [&] { ++musicEnds; };
   sound->OnEndOfStream = [&] { ++soundEnds; };
-  music->SetFileName(box.WriteWav("m.wav", 300));
-  sound->SetFileName(box.WriteWav("s.wav", 200));
+  music->SetFileName(box.WriteFile("m.wav", test::WavOfLength(300)));
+  sound->SetFileName(box.WriteFile("s.wav", test::WavOfLength(200)));
   music->Play();
   sound->Play();
   // Real time passes while the loop handles posted calls.

@@ -30,6 +30,7 @@
 #include "platform/graphics/Png.h"
 #include "platform/win32/DialogIds.h"
 #include "platform/win32/OptionDialog.h"
+#include "tests/support/Packages.h"
 #include "shell/Preview.h"
 
 namespace {
@@ -296,44 +297,19 @@ TEST(Win32PreviewWindowTest, ANumberThatNamesNoWindowHasNoSizeAndGetsNoChild) {
   EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
-// The bytes of a screensaver file: a stand-in program, the settings text,
-// its length and the package marker (no media blocks).
+// A screensaver file with a stand-in program and no media blocks.
 void WriteScreensaver(const std::filesystem::path& path, const std::string& settings) {
-  std::string bytes = "MZ stands in for the player program\r\n" + settings;
-  const uint32_t words[2] = {static_cast<uint32_t>(settings.size()), 1};
-  bytes.append(reinterpret_cast<const char*>(words), sizeof(words));
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      << ls::test::BareScreensaver("MZ stands in for the player program\r\n", settings);
 }
 
-// A scratch folder for the screensaver files of one test.
-class Win32DesktopFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = std::filesystem::temp_directory_path() /
-            ("ls-win32-" + std::to_string(GetCurrentProcessId()) + "-" + info->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-  }
-  void TearDown() override {
-    for (const std::filesystem::path& file : userFiles_) std::filesystem::remove(file);
-    std::filesystem::remove_all(root_);
-  }
-  // The user settings file of a screensaver named base; removed after the test.
-  std::filesystem::path UserFile(const std::string& base) {
-    userFiles_.push_back(std::filesystem::u8path(ls::GetWindowsFolder() +
-                                                 "\\screensaverusersetting" + base + ".ini"));
-    return userFiles_.back();
-  }
-  std::filesystem::path root_;
-  std::vector<std::filesystem::path> userFiles_;
-};
+using Win32DesktopFileTest = ls::test::SandboxTest;
 
 std::string g_opened;
 void RecordOpen(const std::string& target) { g_opened += target + ";"; }
 
 TEST_F(Win32DesktopFileTest, PreviewModeStretchesTheBuiltInPictureOverTheBoxAndAClickOpensTheLink) {
-  const std::filesystem::path saver = root_ / "Lakes.scr";
+  const std::filesystem::path saver = Saver("Lakes.scr");
   WriteScreensaver(saver, "[CustomizePreviewDlg]\r\nPreviewLink=https://lakes.example/\r\n");
   // 152 x 112 is the built-in picture's own size: shown one to one.
   const HWND parent = MakeParent(152, 112);
@@ -685,7 +661,7 @@ TEST_F(Win32DesktopFileTest, TheBannerShowsItsLinkAndOpensItOnAClickUnlessLinksA
   for (const bool usingLink : {true, false}) {
     SCOPED_TRACE(usingLink ? "link" : "no link");
     const std::string name = usingLink ? "BannerLink" : "BannerNoLink";
-    const std::filesystem::path saver = root_ / (name + ".scr");
+    const std::filesystem::path saver = Saver(name + ".scr");
     UserFile(name);
     WriteScreensaver(saver, std::string("[Identify]\r\nId=7\r\n[CustomizeSettingDlg]\r\n"
                                         "BannerLink=https://lakes.example/\r\nUsingBannerLink=") +
@@ -735,7 +711,7 @@ TEST_F(Win32DesktopFileTest, TheBannerShowsItsLinkAndOpensItOnAClickUnlessLinksA
 }
 
 TEST_F(Win32DesktopFileTest, ConfigureModeFindsTheDialogByItsTitleAndOkWritesTheUserSettingsFile) {
-  const std::filesystem::path saver = root_ / "Harbour.scr";
+  const std::filesystem::path saver = Saver("Harbour.scr");
   const std::filesystem::path user = UserFile("Harbour");
   std::filesystem::remove(user);
   WriteScreensaver(saver,

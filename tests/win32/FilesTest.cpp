@@ -10,25 +10,12 @@
 #include "platform/files/Files.h"
 #include "platform/files/win32/WideText.h"
 #include "tests/package/DisplayTextCases.h"
+#include "tests/support/Sandbox.h"
 
 namespace ls {
 namespace {
 
-// A fresh folder in the temporary folder, deleted with everything in it.
-class Sandbox {
- public:
-  Sandbox() {
-    path_ = GetTempFolder() + "ls-files-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(GetTickCount());
-    EXPECT_TRUE(CreateFolder(path_));
-  }
-  ~Sandbox() { DeleteFolderTree(path_); }
-  std::string Path(const std::string& name) const { return path_ + "\\" + name; }
-  const std::string& Root() const { return path_; }
-
- private:
-  std::string path_;
-};
+using test::Sandbox;
 
 std::string ReadText(const std::string& path) {
   auto bytes = ReadWholeFile(path);

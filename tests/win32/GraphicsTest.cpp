@@ -28,7 +28,7 @@
 #include "platform/graphics/Png.h"
 #include "platform/graphics/Text.h"
 #include "platform/graphics/win32/Wic.h"
-#include "tests/graphics_io/Fixtures.h"
+#include "tests/support/Pictures.h"
 
 namespace ls {
 namespace {
@@ -37,6 +37,9 @@ using test::BmpHeaderOnly;
 using test::Bytes;
 using test::EncodeBmp24;
 using test::EncodeBmp8;
+using test::EncodeGif;
+using test::PutLe16;
+using test::PutLe32;
 using test::EncodeWmf;
 using test::Quadrants;
 using wic::ComPtr;
@@ -49,97 +52,27 @@ constexpr Pixel kBlack = 0x000000;
 
 // --- pictures made here ----------------------------------------------------
 
-void Put16(Bytes& b, unsigned v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
 // 2 x 1, 32 bits with a version-5 header whose alpha mask calls the first
 // pixel fully transparent: Windows draws bitmaps opaque regardless.
 Bytes Bmp32WithAlphaMask() {
   Bytes b = {'B', 'M'};
-  Put32(b, 14 + 124 + 8);
-  Put32(b, 0);
-  Put32(b, 14 + 124);
-  Put32(b, 124);
-  Put32(b, 2);
-  Put32(b, 1);
-  Put32(b, 1 | (32u << 16));
-  Put32(b, 3);  // bit fields
-  Put32(b, 8);
-  Put32(b, 2835);
-  Put32(b, 2835);
-  Put32(b, 0);
-  Put32(b, 0);
-  for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) Put32(b, mask);
-  Put32(b, 0x73524742u);  // sRGB
+  PutLe32(b, 14 + 124 + 8);
+  PutLe32(b, 0);
+  PutLe32(b, 14 + 124);
+  PutLe32(b, 124);
+  PutLe32(b, 2);
+  PutLe32(b, 1);
+  PutLe32(b, 1 | (32u << 16));
+  PutLe32(b, 3);  // bit fields
+  PutLe32(b, 8);
+  PutLe32(b, 2835);
+  PutLe32(b, 2835);
+  PutLe32(b, 0);
+  PutLe32(b, 0);
+  for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) PutLe32(b, mask);
+  PutLe32(b, 0x73524742u);  // sRGB
   b.resize(14 + 124, 0);
   b.insert(b.end(), {0x10, 0x20, 0x30, 0x00, 0x10, 0x20, 0x30, 0xFF});
-  return b;
-}
-
-struct GifFrame {
-  int left = 0;
-  int top = 0;
-  int screenWidth = 0;  // 0: the frame's size
-  int screenHeight = 0;
-};
-
-// A GIF89a with a global palette, an optional transparent index and one
-// frame; LZW with literal codes only (valid for any decoder).
-Bytes EncodeGif(int width, int height, const std::vector<Pixel>& palette,
-                const std::vector<uint8_t>& indices, int transparentIndex = -1,
-                GifFrame place = {}) {
-  int sizeBits = 1;
-  while ((1u << sizeBits) < palette.size()) ++sizeBits;
-  Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
-  Put16(b, static_cast<unsigned>(place.screenWidth ? place.screenWidth : width));
-  Put16(b, static_cast<unsigned>(place.screenHeight ? place.screenHeight : height));
-  b.insert(b.end(), {static_cast<uint8_t>(0xF0 | (sizeBits - 1)), 0, 0});
-  for (size_t i = 0; i < (1u << sizeBits); ++i) {
-    const Pixel p = i < palette.size() ? palette[i] : 0;
-    b.insert(b.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                       static_cast<uint8_t>(p)});
-  }
-  if (transparentIndex >= 0) {
-    b.insert(b.end(), {0x21, 0xF9, 0x04, 0x01, 0x00, 0x00,
-                       static_cast<uint8_t>(transparentIndex), 0x00});
-  }
-  b.push_back(0x2C);
-  Put16(b, static_cast<unsigned>(place.left));
-  Put16(b, static_cast<unsigned>(place.top));
-  Put16(b, static_cast<unsigned>(width));
-  Put16(b, static_cast<unsigned>(height));
-  b.push_back(0);
-
-  const int minCodeSize = std::max(2, sizeBits);
-  const unsigned clear = 1u << minCodeSize;
-  Bytes lzw;
-  uint32_t acc = 0;
-  int bits = 0;
-  auto emit = [&](unsigned code, int size) {
-    acc |= code << bits;
-    for (bits += size; bits >= 8; bits -= 8, acc >>= 8) lzw.push_back(static_cast<uint8_t>(acc));
-  };
-  // A clear code before the table would widen the codes.
-  const size_t perClear = (1u << (minCodeSize + 1)) - clear - 2;
-  for (size_t i = 0; i < indices.size(); ++i) {
-    if (i % perClear == 0) emit(clear, minCodeSize + 1);
-    emit(indices[i], minCodeSize + 1);
-  }
-  emit(clear + 1, minCodeSize + 1);
-  if (bits > 0) lzw.push_back(static_cast<uint8_t>(acc));
-  b.push_back(static_cast<uint8_t>(minCodeSize));
-  for (size_t at = 0; at < lzw.size(); at += 255) {
-    const size_t n = std::min<size_t>(255, lzw.size() - at);
-    b.push_back(static_cast<uint8_t>(n));
-    b.insert(b.end(), lzw.begin() + static_cast<long>(at), lzw.begin() + static_cast<long>(at + n));
-  }
-  b.insert(b.end(), {0x00, 0x3B});
   return b;
 }
 
@@ -153,27 +86,27 @@ Bytes FourColourGif() {
 Bytes EncodeIcon(const std::vector<std::tuple<int, int, std::vector<uint32_t>>>& images) {
   Bytes directory;
   Bytes data;
-  Put16(directory, 0);
-  Put16(directory, 1);
-  Put16(directory, static_cast<unsigned>(images.size()));
+  PutLe16(directory, 0);
+  PutLe16(directory, 1);
+  PutLe16(directory, static_cast<unsigned>(images.size()));
   size_t offset = 6 + 16 * images.size();
   for (const auto& [w, h, argb] : images) {
     Bytes image;
-    Put32(image, 40);
-    Put32(image, static_cast<uint32_t>(w));
-    Put32(image, static_cast<uint32_t>(2 * h));  // colours and mask
-    Put16(image, 1);
-    Put16(image, 32);
-    for (int i = 0; i < 6; ++i) Put32(image, 0);
+    PutLe32(image, 40);
+    PutLe32(image, static_cast<uint32_t>(w));
+    PutLe32(image, static_cast<uint32_t>(2 * h));  // colours and mask
+    PutLe16(image, 1);
+    PutLe16(image, 32);
+    for (int i = 0; i < 6; ++i) PutLe32(image, 0);
     for (int y = h - 1; y >= 0; --y) {
-      for (int x = 0; x < w; ++x) Put32(image, argb[static_cast<size_t>(y) * w + x]);
+      for (int x = 0; x < w; ++x) PutLe32(image, argb[static_cast<size_t>(y) * w + x]);
     }
     const size_t maskRow = (static_cast<size_t>(w) + 31) / 32 * 4;
     image.resize(image.size() + maskRow * h, 0);
     directory.insert(directory.end(), {static_cast<uint8_t>(w & 0xFF), static_cast<uint8_t>(h & 0xFF),
                                        0, 0, 1, 0, 32, 0});
-    Put32(directory, static_cast<uint32_t>(image.size()));
-    Put32(directory, static_cast<uint32_t>(offset));
+    PutLe32(directory, static_cast<uint32_t>(image.size()));
+    PutLe32(directory, static_cast<uint32_t>(offset));
     offset += image.size();
     data.insert(data.end(), image.begin(), image.end());
   }

@@ -19,6 +19,8 @@
 #include "platform/files/Files.h"
 #include "platform/files/win32/WideText.h"
 #include "platform/media/MediaPlayers.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Sounds.h"
 #include "tests/win32/Pump.h"
 
 namespace ls {
@@ -27,60 +29,20 @@ namespace {
 using test::Pump;
 using test::PumpUntil;
 
-// A folder of its own in the temporary folder, removed at the end.
-class MediaFolder {
+// The test's sandbox with the media files it writes.
+class MediaFolder : public test::Sandbox {
  public:
-  MediaFolder() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = GetTempFolder() + "lanternslide-media-" + test->name() + "-" +
-            std::to_string(GetCurrentProcessId());
-    DeleteFolderTree(path_);
-    CreateFolder(path_);
-  }
-  ~MediaFolder() { DeleteFolderTree(path_); }
-
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    const std::string path = path_ + "\\" + name;
-    EXPECT_TRUE(WriteFileAtomically(path, bytes)) << path;
-    return path;
-  }
   // A PCM WAV of silence, 22050 Hz, 16-bit mono.
   std::string WriteWav(const std::string& name, uint32_t ms) const {
-    const uint32_t rate = 22050, bytes = rate * ms / 1000 * 2;
-    std::string wav;
-    auto u32 = [&](uint32_t v) {
-      for (int i = 0; i < 4; ++i) wav += static_cast<char>(v >> (8 * i));
-    };
-    auto u16 = [&](uint16_t v) {
-      wav += static_cast<char>(v);
-      wav += static_cast<char>(v >> 8);
-    };
-    wav += "RIFF";
-    u32(36 + bytes);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);  // PCM
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    wav += "data";
-    u32(bytes);
-    wav.append(bytes, '\0');
-    return Write(name, wav);
+    return WriteFile(name, test::WavOfLength(ms, 22050));
   }
   // A standard MIDI file: one note of half a second.
   std::string WriteMidi(const std::string& name) const {
     const std::string track("\x00\x90\x3c\x40\x60\x80\x3c\x40\x00\xff\x2f\x00", 12);
     std::string midi("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk\x00\x00\x00", 21);
     midi += static_cast<char>(track.size());
-    return Write(name, midi + track);
+    return WriteFile(name, midi + track);
   }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
 };
 
 // Whether the file is free: an MCI device that still has it open keeps it
@@ -166,11 +128,11 @@ TEST_F(Win32Media, PlayAgainWhilePlayingReportsOnlyTheLastPlayback) {
 // loop's next pass, after Play has returned, and only once.
 TEST_F(Win32Media, UnplayableFileEndsAtOnce) {
   const std::vector<std::pair<const char*, std::string>> cases = {
-      {"missing file", folder_.Path() + "\\missing.wav"},
-      {"no WAV inside", folder_.Write("garbage.wav", "RIFFjunkWAVEjunk and more junk")},
-      {"empty file", folder_.Write("empty.wav", "")},
-      {"quote in the name", folder_.Path() + "\\a\" alias x.wav"},
-      {"folder", folder_.Path()},
+      {"missing file", folder_.Path("missing.wav")},
+      {"no WAV inside", folder_.WriteFile("garbage.wav", "RIFFjunkWAVEjunk and more junk")},
+      {"empty file", folder_.WriteFile("empty.wav", "")},
+      {"quote in the name", folder_.Path("a\" alias x.wav")},
+      {"folder", folder_.Root()},
   };
   for (const auto& [what, path] : cases) {
     SCOPED_TRACE(what);
@@ -198,7 +160,7 @@ TEST_F(Win32Media, EmptyFileNamePlaysNothing) {
 TEST_F(Win32Media, StopCancelsTheEndOfAnUnplayableFile) {
   int ends = 0;
   auto music = Player(MediaRole::kMusic, &ends);
-  music->SetFileName(folder_.Path() + "\\missing.mp3");
+  music->SetFileName(folder_.Path("missing.mp3"));
   music->Play();
   music->Stop();
   Pump(*loop_, 200);
@@ -208,7 +170,7 @@ TEST_F(Win32Media, StopCancelsTheEndOfAnUnplayableFile) {
 TEST_F(Win32Media, PlayerDestroyedWithItsEndOnTheWay) {
   int ends = 0;
   auto music = Player(MediaRole::kMusic, &ends);
-  music->SetFileName(folder_.Path() + "\\missing.wav");
+  music->SetFileName(folder_.Path("missing.wav"));
   music->Play();
   music.reset();
   Pump(*loop_, 200);

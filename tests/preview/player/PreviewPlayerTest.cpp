@@ -14,8 +14,8 @@ using lstest::PreviewProcess;
 class PreviewPlayerTest : public lstest::PreviewX11Fixture {
  protected:
   // A copy of the player with the package appended, executable.
-  std::string Screensaver(lstest::ScreensaverFile file) {
-    file.program = lstest::ReadFileText(LS_PLAYER);
+  std::string Screensaver(ls::test::ScreensaverFile file) {
+    file.program = ls::test::ReadFile(LS_PLAYER);
     const std::filesystem::path path = Saver("Lakes.scr");
     file.Write(path);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
@@ -40,17 +40,17 @@ TEST_F(PreviewPlayerTest, TheBarePlayerShowsItsBuiltInPictureAndEndsWithItsParen
   XFree(name);
 
   const std::span<const uint8_t> resource = ls::PreviewBmpResource();
-  EXPECT_EQ(WaitForPicture(child, lstest::ParseBmp24(resource.data(), resource.size())), 0);
+  EXPECT_EQ(WaitForPicture(child, ls::test::ParseBmp24(resource.data(), resource.size())), 0);
   XDestroyWindow(display_, parent);
   XSync(display_, False);
   EXPECT_EQ(preview.WaitForExit(), 0);
 }
 
 TEST_F(PreviewPlayerTest, AScreensaverShowsItsPreviewImageStretchedOverTheBox) {
-  lstest::ScreensaverFile file;
-  file.preview = lstest::MakeBmp24(2, 2, [](int x, int y) {
+  ls::test::ScreensaverFile file;
+  file.preview = ls::test::ToString(ls::test::EncodeBmp24(2, 2, [](int x, int y) {
     return x == 0 ? (y == 0 ? 0xFF0000u : 0x00FF00u) : (y == 0 ? 0x0000FFu : 0xFFFF00u);
-  });
+  }));
   file.previewType = ".bmp";
   const std::string saver = Screensaver(file);
   const Window parent = MakeParent(150, 100);
@@ -58,7 +58,7 @@ TEST_F(PreviewPlayerTest, AScreensaverShowsItsPreviewImageStretchedOverTheBox) {
   ASSERT_TRUE(preview.Spawned());
   const Window child = WaitForChild(parent);
   ASSERT_NE(child, 0u);
-  lstest::Pixels24 expected;
+  ls::test::Pixels24 expected;
   expected.width = 150;
   expected.height = 100;
   for (int y = 0; y < 100; ++y)

@@ -43,7 +43,7 @@ TEST_F(PreviewX11Test, ShowsTheBuiltInPictureOneToOneAndEndsWhenTheParentGoes) {
   XFree(name);
 
   const std::span<const uint8_t> resource = ls::PreviewBmpResource();
-  const lstest::Pixels24 picture = lstest::ParseBmp24(resource.data(), resource.size());
+  const ls::test::Pixels24 picture = ls::test::ParseBmp24(resource.data(), resource.size());
   ASSERT_EQ(picture.width, 152);
   EXPECT_EQ(WaitForPicture(child, picture), 0);
 
@@ -65,7 +65,7 @@ TEST_F(PreviewX11Test, InAParentWithAnAlphaChannelThePictureIsOpaque) {
   const Window child = WaitForChild(parent);
   ASSERT_NE(child, 0u);
   const std::span<const uint8_t> resource = ls::PreviewBmpResource();
-  EXPECT_EQ(WaitForPicture(child, lstest::ParseBmp24(resource.data(), resource.size())), 0);
+  EXPECT_EQ(WaitForPicture(child, ls::test::ParseBmp24(resource.data(), resource.size())), 0);
   XDestroyWindow(display_, parent);
   XSync(display_, False);
   EXPECT_EQ(preview.WaitForExit(), 0);
@@ -91,7 +91,7 @@ TEST_F(PreviewX11Test, AWindowIdThatNamesNoWindowEndsAtOnceWithOneLine) {
   PreviewProcess preview(Preview(NoPackageSaver(), gone), ErrFile());
   ASSERT_TRUE(preview.Spawned());
   EXPECT_EQ(preview.WaitForExit(), 0);
-  const std::string err = lstest::ReadFileText(ErrFile());
+  const std::string err = ls::test::ReadFile(ErrFile());
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_NE(err.find(std::to_string(gone)), std::string::npos) << err;
 }

@@ -3,7 +3,11 @@
 
 #include <set>
 
-#include "tests/show/ShowTestSupport.h"
+#include "tests/support/Packages.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/Sounds.h"
+#include "tests/support/Tool.h"
+#include "tests/support/linux/LibraryEncoders.h"
 
 namespace ls::test {
 namespace {
@@ -14,29 +18,29 @@ struct MusicShow {
 };
 
 // A direct-run show of one picture and `tracks` (paths) with these [Music] keys.
-MusicShow RunMusic(const ShowSandbox& box, const std::vector<std::string>& tracks,
+MusicShow RunMusic(const Sandbox& box, const std::vector<std::string>& tracks,
                    const std::string& musicKeys, int seconds, const std::string& extra = "") {
-  std::string ini = PicturesSection({box.WriteBmp("media/p.bmp", 32, 24, 0x336699)}, 5) +
+  std::string ini = PicturesSection({box.WriteFile("media/p.bmp", SolidBmp(32, 24, 0x336699))}, 5) +
                     "[Music]\nMusicCount=" + std::to_string(tracks.size()) + "\n" + musicKeys +
                     "[Musics]\n";
   for (size_t i = 0; i < tracks.size(); ++i)
     ini += "Music" + std::to_string(i + 1) + "=" + tracks[i] + "\n";
-  box.WriteDirectRunSettings(ini + extra);
+  WriteDirectRunSettings(box, ini + extra);
   MusicShow s;
-  s.trace = box.Simulate(ShowRunnerPath(), "--seconds " + std::to_string(seconds));
+  s.trace = Simulate(box, ShowRunnerPath(), "--seconds " + std::to_string(seconds));
   s.order = TrackOrder(s.trace);
   return s;
 }
 
-std::vector<std::string> Tracks(const ShowSandbox& box, int count, uint32_t ms) {
+std::vector<std::string> Tracks(const Sandbox& box, int count, uint32_t ms) {
   std::vector<std::string> t;
   for (int i = 1; i <= count; ++i)
-    t.push_back(box.WriteWav("media/track" + std::to_string(i) + ".wav", ms));
+    t.push_back(box.WriteFile("media/track" + std::to_string(i) + ".wav", WavOfLength(ms)));
   return t;
 }
 
 TEST(Music, InOrderWithAndWithoutLoop) {
-  ShowSandbox box;
+  Sandbox box;
   const auto tracks = Tracks(box, 3, 1000);
   const MusicShow loop = RunMusic(box, tracks, "PlayMusicOrder=1\nPlayMusicLoop=1\nPlayMusicInterval=1\n", 20);
   ASSERT_GE(loop.order.size(), 7u);
@@ -58,7 +62,7 @@ TEST(Music, InOrderWithAndWithoutLoop) {
 }
 
 TEST(Music, RandomWithRepetitionNeverPlaysATrackTwiceInARow) {
-  ShowSandbox box;
+  Sandbox box;
   const MusicShow s = RunMusic(box, Tracks(box, 3, 500), "PlayMusicOrder=0\nPlayMusicLoop=1\nPlayMusicInterval=1\n", 60);
   ASSERT_GE(s.order.size(), 20u);
   for (size_t i = 1; i < s.order.size(); ++i) EXPECT_NE(s.order[i], s.order[i - 1]) << i;
@@ -70,7 +74,7 @@ TEST(Music, RandomWithRepetitionNeverPlaysATrackTwiceInARow) {
 }
 
 TEST(Music, RandomOncePlaysEachTrackExactlyOnce) {
-  ShowSandbox box;
+  Sandbox box;
   for (uint64_t seed : {1, 2, 3}) {
     (void)seed;
     const MusicShow s = RunMusic(box, Tracks(box, 4, 500), "PlayMusicOrder=0\nPlayMusicLoop=0\nPlayMusicInterval=1\n", 40);
@@ -80,7 +84,7 @@ TEST(Music, RandomOncePlaysEachTrackExactlyOnce) {
 }
 
 TEST(Music, MissingTrackSkippedAfterOneInterval) {
-  ShowSandbox box;
+  Sandbox box;
   auto tracks = Tracks(box, 3, 1000);
   tracks[1] = box.Path("media/gone.wav");
   const MusicShow s = RunMusic(box, tracks, "PlayMusicOrder=1\nPlayMusicLoop=0\nPlayMusicInterval=2\n", 30);
@@ -95,7 +99,7 @@ TEST(Music, MissingTrackSkippedAfterOneInterval) {
 // A track that exists but cannot be played counts as ended at once, so the
 // music goes on after the usual pause instead of stopping for good.
 TEST(Music, UnplayableTrackSkippedAfterThePause) {
-  ShowSandbox box;
+  Sandbox box;
   auto tracks = Tracks(box, 3, 1000);
   tracks[1] = box.WriteFile("media/broken.wav", "RIFF but nothing more");
   const MusicShow s = RunMusic(box, tracks, "PlayMusicOrder=1\nPlayMusicLoop=0\nPlayMusicInterval=2\n", 30);
@@ -110,16 +114,15 @@ TEST(Music, UnplayableTrackSkippedAfterThePause) {
 }
 
 TEST(Music, PictureSoundsPlayWithMusicOffAndWaitHalfASecond) {
-  ShowSandbox box;
-  const std::string chime = box.WriteWav("media/chime.wav", 300);
-  const std::string scr = box.Pack(
-      PicturesSection({box.WriteBmp("media/a.bmp", 32, 24, 0xFF0000),
-                       box.WriteBmp("media/b.bmp", 32, 24, 0x00FF00)},
+  Sandbox box;
+  const std::string chime = box.WriteFile("media/chime.wav", WavOfLength(300));
+  const std::string scr = Pack(box, PicturesSection({box.WriteFile("media/a.bmp", SolidBmp(32, 24, 0xFF0000)),
+                       box.WriteFile("media/b.bmp", SolidBmp(32, 24, 0x00FF00))},
                       1, "", "ShowImageRandomly=0\n", {{"File1Sound", chime}}) +
       "[Identify]\nId=build-7\n[Music]\nMusicCount=1\n[Musics]\nMusic1=" +
-      box.WriteWav("media/m.wav", 1000) + "\n");
-  box.WriteUserSettings(scr, "[Identify]\nId=build-7\n[UserSetting]\nUserPlayMusic=0\n");
-  const auto trace = box.Simulate(scr, "--seconds 20");
+      box.WriteFile("media/m.wav", WavOfLength(1000)) + "\n");
+  WriteUserSettings(box, scr, "[Identify]\nId=build-7\n[UserSetting]\nUserPlayMusic=0\n");
+  const auto trace = Simulate(box, scr, "--seconds 20");
   EXPECT_TRUE(Events(trace, "track").empty());
   const auto sounds = Events(trace, "sound");
   ASSERT_GE(sounds.size(), 2u);

@@ -3,7 +3,11 @@
 
 #include <filesystem>
 
-#include "tests/show/ShowTestSupport.h"
+#include "tests/support/Packages.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/Sounds.h"
+#include "tests/support/Tool.h"
+#include "tests/support/linux/LibraryEncoders.h"
 
 namespace ls::test {
 namespace {
@@ -22,12 +26,12 @@ class ExitRules : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitRules, EndTheShowAsChosen) {
   const ExitCase c = GetParam();
-  ShowSandbox box;
-  box.WriteDirectRunSettings(PicturesSection({box.WriteBmp("media/p.bmp", 32, 24, 0xFF0000)}, 1) +
+  Sandbox box;
+  WriteDirectRunSettings(box, PicturesSection({box.WriteFile("media/p.bmp", SolidBmp(32, 24, 0xFF0000))}, 1) +
                              "[ExitOption]\n" + c.exitOptions);
   // 640x480: the cursor starts at (320, 240).
   const auto trace =
-      box.Simulate(ShowRunnerPath(), std::string("--size 640x480 --seconds 8 --input '") + c.input + "'");
+      Simulate(box, ShowRunnerPath(), std::string("--size 640x480 --seconds 8 --input '") + c.input + "'");
   const auto exits = Events(trace, "exit");
   ASSERT_EQ(exits.size(), 1u);
   EXPECT_EQ(exits[0].Str("reason"), c.reason);
@@ -62,17 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
 // The user settings file counts only when its Id matches the package's.
 TEST(Preferences, UserSettingsFileAppliesOnlyWithTheSameId) {
   for (bool matching : {true, false}) {
-    ShowSandbox box;
-    const std::string scr = box.Pack(
-        PicturesSection({box.WriteBmp("media/p.bmp", 32, 24, 0xFF0000)}, 1,
+    Sandbox box;
+    const std::string scr = Pack(box, PicturesSection({box.WriteFile("media/p.bmp", SolidBmp(32, 24, 0xFF0000))}, 1,
                         "File{i}TransitionMode=5\n") +
         "[Identify]\nId=2026-12-11 10:00\n[Transition]\nTransitionStep=3\n"
         "[ExitOption]\nExitOnKeyPress=1\n");
-    box.WriteUserSettings(scr, std::string("[Identify]\nId=") +
+    WriteUserSettings(box, scr, std::string("[Identify]\nId=") +
                                    (matching ? "2026-12-11 10:00" : "2025-01-01 09:00") +
                                    "\n[UserSetting]\nTransitionStep=9\nUserShowTransition=0\n"
                                    "[ExitOption]\nExitOnKeyPress=0\n");
-    const auto trace = box.Simulate(scr, "--seconds 6 --input 4000:key:65");
+    const auto trace = Simulate(box, scr, "--seconds 6 --input 4000:key:65");
     const auto slides = Events(trace, "slide");
     ASSERT_FALSE(slides.empty());
     EXPECT_EQ(slides[0].Int("step"), matching ? 9 : 3);
@@ -94,15 +97,14 @@ class Captions : public ::testing::TestWithParam<CaptionCase> {};
 
 TEST_P(Captions, NeedFlagPreferenceAndText) {
   const CaptionCase c = GetParam();
-  ShowSandbox box;
-  const std::string scr = box.Pack(
-      PicturesSection({box.WriteBmp("media/p.bmp", 32, 24, 0xFF0000)}, 1,
+  Sandbox box;
+  const std::string scr = Pack(box, PicturesSection({box.WriteFile("media/p.bmp", SolidBmp(32, 24, 0xFF0000))}, 1,
                       std::string("File{i}ShowCaption=") + (c.showCaption ? "1" : "0") +
                           "\nFile{i}Caption=" + c.text + "\n") +
       "[Identify]\nId=x\n");
-  box.WriteUserSettings(scr, std::string("[Identify]\nId=x\n[UserSetting]\nUserShowCaption=") +
+  WriteUserSettings(box, scr, std::string("[Identify]\nId=x\n[UserSetting]\nUserShowCaption=") +
                                  (c.userShowCaption ? "1" : "0") + "\n");
-  const auto slides = Events(box.Simulate(scr, "--seconds 5"), "slide");
+  const auto slides = Events(Simulate(box, scr, "--seconds 5"), "slide");
   ASSERT_FALSE(slides.empty());
   EXPECT_EQ(slides[0].Bool("caption"), c.shown);
 }
@@ -121,14 +123,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Captions,
 
 // UserShowTransition off: style 0 for every picture, and the step is still handed on.
 TEST(Preferences, TransitionsOffGiveStyleZeroAndKeepTheStep) {
-  ShowSandbox box;
-  const std::string scr = box.Pack(
-      PicturesSection({box.WriteBmp("media/a.bmp", 32, 24, 0xFF0000),
-                       box.WriteBmp("media/b.bmp", 32, 24, 0x00FF00)},
+  Sandbox box;
+  const std::string scr = Pack(box, PicturesSection({box.WriteFile("media/a.bmp", SolidBmp(32, 24, 0xFF0000)),
+                       box.WriteFile("media/b.bmp", SolidBmp(32, 24, 0x00FF00))},
                       1, "File{i}TransitionMode=-1\n") +
       "[Identify]\nId=y\n");
-  box.WriteUserSettings(scr, "[Identify]\nId=y\n[UserSetting]\nUserShowTransition=0\nTransitionStep=10\n");
-  const auto slides = Events(box.Simulate(scr, "--seconds 12"), "slide");
+  WriteUserSettings(box, scr, "[Identify]\nId=y\n[UserSetting]\nUserShowTransition=0\nTransitionStep=10\n");
+  const auto slides = Events(Simulate(box, scr, "--seconds 12"), "slide");
   ASSERT_GE(slides.size(), 3u);
   for (const auto& s : slides) {
     EXPECT_EQ(s.Int("style"), 0);
@@ -137,13 +138,13 @@ TEST(Preferences, TransitionsOffGiveStyleZeroAndKeepTheStep) {
 }
 
 TEST(DirectRun, MediaInPlaceStepFourAndNothingLeftBehind) {
-  ShowSandbox box;
-  const std::string picture = box.WriteBmp("media/p.bmp", 32, 24, 0xFF0000);
-  const std::string sound = box.WriteWav("media/s.wav", 200);
-  box.WriteDirectRunSettings(PicturesSection({picture}, 1, "File{i}Sound=" + sound + "\n") +
+  Sandbox box;
+  const std::string picture = box.WriteFile("media/p.bmp", SolidBmp(32, 24, 0xFF0000));
+  const std::string sound = box.WriteFile("media/s.wav", WavOfLength(200));
+  WriteDirectRunSettings(box, PicturesSection({picture}, 1, "File{i}Sound=" + sound + "\n") +
                              "[Music]\nMusicCount=1\n[Musics]\nMusic1=" +
-                             box.WriteWav("media/m.wav", 500) + "\n");
-  const auto trace = box.Simulate(ShowRunnerPath(), "--seconds 8");
+                             box.WriteFile("media/m.wav", WavOfLength(500)) + "\n");
+  const auto trace = Simulate(box, ShowRunnerPath(), "--seconds 8");
   EXPECT_EQ(trace.front().Str("mode"), "direct");
   const auto slides = Events(trace, "slide");
   ASSERT_FALSE(slides.empty());
@@ -162,13 +163,12 @@ TEST(DirectRun, MediaInPlaceStepFourAndNothingLeftBehind) {
 }
 
 TEST(Shutdown, WorkingFolderIsGoneAfterTheShow) {
-  ShowSandbox box;
-  const std::string scr = box.Pack(
-      PicturesSection({box.WriteBmp("media/p.bmp", 32, 24, 0xFF0000)}, 1, "File{i}Sound=" +
-                      box.WriteWav("media/s.wav", 200) + "\n"));
+  Sandbox box;
+  const std::string scr = Pack(box, PicturesSection({box.WriteFile("media/p.bmp", SolidBmp(32, 24, 0xFF0000))}, 1, "File{i}Sound=" +
+                      box.WriteFile("media/s.wav", WavOfLength(200)) + "\n"));
   // A folder left by a show that was killed is replaced, then removed too.
   fs::create_directories(box.WorkingFolder() + "/pictures");
-  const auto trace = box.Simulate(scr, "--seconds 5 --input 4000:key:27");
+  const auto trace = Simulate(box, scr, "--seconds 5 --input 4000:key:27");
   EXPECT_EQ(Events(trace, "exit").at(0).Str("reason"), "esc");
   EXPECT_TRUE(trace.back().Bool("workdir_removed"));
   EXPECT_FALSE(fs::exists(box.WorkingFolder()));

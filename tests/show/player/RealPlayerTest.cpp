@@ -13,7 +13,11 @@
 #include <thread>
 
 #include "platform/graphics/Png.h"
-#include "tests/show/ShowTestSupport.h"
+#include "tests/support/Packages.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/Sounds.h"
+#include "tests/support/Tool.h"
+#include "tests/support/linux/LibraryEncoders.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -55,12 +59,12 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 TEST(RealPlayer, DemoShowRunsAndEndsOnAKey) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  ShowSandbox box;
-  ASSERT_EQ(box.Run(Quote(ToolPath()) + " demo-media " + Quote(box.Path("media")) + " >/dev/null")
+  Sandbox box;
+  ASSERT_EQ(ls::test::Run(box, Quote(ToolPath()) + " demo-media " + Quote(box.Path("media")) + " >/dev/null")
                 .exitCode,
             0);
   const std::string scr = box.Path("Demo.scr");
-  ASSERT_EQ(box.Run(Quote(ToolPath()) + " pack " + Quote(box.Path("media/demo.ini")) + " -o " +
+  ASSERT_EQ(ls::test::Run(box, Quote(ToolPath()) + " pack " + Quote(box.Path("media/demo.ini")) + " -o " +
                     Quote(scr) + " --player " + Quote(ShowRunnerPath()) + " >/dev/null")
                 .exitCode,
             0);
@@ -70,8 +74,6 @@ TEST(RealPlayer, DemoShowRunsAndEndsOnAKey) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    setenv("TMPDIR", box.TempFolder().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", box.ConfigFolder().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     execl(scr.c_str(), scr.c_str(), "/s", static_cast<char*>(nullptr));
     _exit(127);
@@ -114,15 +116,12 @@ TEST(RealPlayer, DemoShowRunsAndEndsOnAKey) {
 // pixels left and then 40 to the right of that ends the show.
 TEST(RealPlayer, MouseMovementEndsTheShow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  ShowSandbox box;
-  const std::string scr = box.Pack(
-      PicturesSection({box.WriteBmp("media/p.bmp", 64, 48, 0x2040C0)}, 3) +
+  Sandbox box;
+  const std::string scr = Pack(box, PicturesSection({box.WriteFile("media/p.bmp", SolidBmp(64, 48, 0x2040C0))}, 3) +
       "[ExitOption]\nExitOnMouseMove=1\nExitOnKeyPress=1\n");
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    setenv("TMPDIR", box.TempFolder().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", box.ConfigFolder().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     execl(scr.c_str(), scr.c_str(), "/s", static_cast<char*>(nullptr));
     _exit(127);

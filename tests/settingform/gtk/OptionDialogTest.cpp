@@ -14,16 +14,17 @@
 #include <vector>
 
 #include "package/IniFile.h"
-#include "tests/preview/ScreensaverFile.h"
+#include "tests/support/Packages.h"
+#include "tests/support/Pictures.h"
 
 namespace {
 
-class OptionDialogTest : public lstest::ScratchFolders {
+class OptionDialogTest : public ls::test::SandboxTest {
  protected:
   void SetUp() override {
-    ScratchFolders::SetUp();
+    SandboxTest::SetUp();
     if (!ls::InitGtk()) GTEST_SKIP() << "no display";
-    lstest::ScreensaverFile file;
+    ls::test::ScreensaverFile file;
     file.settings =
         "[Identify]\r\nId=2026-12-11 09:30:00\r\n[Transition]\r\nTransitionStep=6\r\n"
         "[CustomizeSettingDlg]\r\nScreensaverName=湖光山色\r\n"
@@ -231,7 +232,7 @@ TEST_F(OptionDialogTest, EnterAnswersOkWhileEscAndTheCloseBoxAnswerCancel) {
 TEST_F(OptionDialogTest, TheBannerShowsItsLinkAndOpensItOnAClickUnlessLinksAreOff) {
   for (const bool usingLink : {true, false}) {
     if (!usingLink) {
-      lstest::ScreensaverFile file;
+      ls::test::ScreensaverFile file;
       file.settings = "[CustomizeSettingDlg]\r\nBannerLink=https://lakes.example/\r\n"
                       "UsingBannerLink=0\r\n";
       file.Write(Saver("Lakes.scr"));

@@ -6,7 +6,11 @@
 #include <set>
 
 #include "platform/graphics/Png.h"
-#include "tests/show/ShowTestSupport.h"
+#include "tests/support/Packages.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/Sounds.h"
+#include "tests/support/Tool.h"
+#include "tests/support/linux/LibraryEncoders.h"
 
 namespace ls::test {
 namespace {
@@ -14,17 +18,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // Three one-colour pictures that exist in the sandbox.
-std::vector<std::string> ThreePictures(const ShowSandbox& box) {
-  return {box.WriteBmp("media/red.bmp", 64, 48, 0xFF0000),
-          box.WriteBmp("media/green.bmp", 64, 48, 0x00FF00),
-          box.WriteBmp("media/blue.bmp", 64, 48, 0x0000FF)};
+std::vector<std::string> ThreePictures(const Sandbox& box) {
+  return {box.WriteFile("media/red.bmp", SolidBmp(64, 48, 0xFF0000)),
+          box.WriteFile("media/green.bmp", SolidBmp(64, 48, 0x00FF00)),
+          box.WriteFile("media/blue.bmp", SolidBmp(64, 48, 0x0000FF))};
 }
 
 TEST(Slides, PackageOrderComesRoundAgain) {
-  ShowSandbox box;
-  const std::string scr = box.Pack(
-      PicturesSection(ThreePictures(box), 1, "", "ShowImageRandomly=0\n"));
-  const auto trace = box.Simulate(scr, "--seconds 30");
+  Sandbox box;
+  const std::string scr = Pack(box, PicturesSection(ThreePictures(box), 1, "", "ShowImageRandomly=0\n"));
+  const auto trace = Simulate(box, scr, "--seconds 30");
   const std::vector<int> order = SlideOrder(trace);
   ASSERT_GE(order.size(), 7u);
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], static_cast<int>(i % 3)) << i;
@@ -36,29 +39,28 @@ TEST(Slides, PackageOrderComesRoundAgain) {
 }
 
 TEST(Slides, RandomOrderNeverRepeatsAndAlternatesWithTwo) {
-  ShowSandbox box;
+  Sandbox box;
   const auto pictures = ThreePictures(box);
-  const std::string four = box.Pack(
-      PicturesSection({pictures[0], pictures[1], pictures[2], pictures[0]}, 1), "Four.scr");
-  const auto order = SlideOrder(box.Simulate(four, "--seconds 60 --seed 5"));
+  const std::string four = Pack(box, PicturesSection({pictures[0], pictures[1], pictures[2], pictures[0]}, 1), "Four.scr");
+  const auto order = SlideOrder(Simulate(box, four, "--seconds 60 --seed 5"));
   ASSERT_GE(order.size(), 20u);
   std::set<int> seen(order.begin(), order.end());
   EXPECT_EQ(seen.size(), 4u);
   for (size_t i = 1; i < order.size(); ++i) EXPECT_NE(order[i], order[i - 1]) << i;
 
-  const std::string two = box.Pack(PicturesSection({pictures[0], pictures[1]}, 1), "Two.scr");
-  const auto alternating = SlideOrder(box.Simulate(two, "--seconds 30 --seed 9"));
+  const std::string two = Pack(box, PicturesSection({pictures[0], pictures[1]}, 1), "Two.scr");
+  const auto alternating = SlideOrder(Simulate(box, two, "--seconds 30 --seed 9"));
   ASSERT_GE(alternating.size(), 8u);
   for (size_t i = 1; i < alternating.size(); ++i)
     EXPECT_EQ(alternating[i], 1 - alternating[i - 1]) << i;
 }
 
 TEST(Slides, SameSeedGivesTheSameShow) {
-  ShowSandbox box;
+  Sandbox box;
   const auto pictures = ThreePictures(box);
-  const std::string scr = box.Pack(PicturesSection(pictures, 1));
-  const auto a = box.Simulate(scr, "--seconds 20 --seed 3");
-  const auto b = box.Simulate(scr, "--seconds 20 --seed 3");
+  const std::string scr = Pack(box, PicturesSection(pictures, 1));
+  const auto a = Simulate(box, scr, "--seconds 20 --seed 3");
+  const auto b = Simulate(box, scr, "--seconds 20 --seed 3");
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(a[i].t, b[i].t);
@@ -70,13 +72,12 @@ TEST(Slides, SameSeedGivesTheSameShow) {
 // A missing file (direct-run: the path names nothing) and a damaged one are
 // passed over, and the next tick comes after the same interval.
 TEST(Slides, MissingAndUndecodablePicturesAreSkippedAtTheSameInterval) {
-  ShowSandbox box;
+  Sandbox box;
   const auto pictures = ThreePictures(box);
   const std::string damaged = box.WriteFile("media/damaged.jpg", "this is no JPEG at all");
-  box.WriteDirectRunSettings(
-      PicturesSection({pictures[0], box.Path("media/nothing-here.bmp"), damaged, pictures[1]}, 2,
+  WriteDirectRunSettings(box, PicturesSection({pictures[0], box.Path("media/nothing-here.bmp"), damaged, pictures[1]}, 2,
                       "", "ShowImageRandomly=0\n"));
-  const auto trace = box.Simulate(ShowRunnerPath(), "--seconds 30");
+  const auto trace = Simulate(box, ShowRunnerPath(), "--seconds 30");
   const auto skips = Events(trace, "skip");
   ASSERT_GE(skips.size(), 2u);
   EXPECT_EQ(skips[0].Int("index"), 1);
@@ -104,12 +105,12 @@ TEST(Slides, MissingAndUndecodablePicturesAreSkippedAtTheSameInterval) {
 }
 
 TEST(Slides, SplashImageHoldsForItsIntervalPlusOneSecond) {
-  ShowSandbox box;
-  const std::string splash = box.WriteJpeg("media/splash.jpg", 80, 60, 0x808080);
+  Sandbox box;
+  const std::string splash = box.WriteFile("media/splash.jpg", SolidJpeg(80, 60, 0x808080));
   const std::string scr =
-      box.Pack(PicturesSection(ThreePictures(box), 3, "", "ShowImageRandomly=0\n") +
+      Pack(box, PicturesSection(ThreePictures(box), 3, "", "ShowImageRandomly=0\n") +
                "[Splash]\nSplashScreenImage=" + splash + "\nSplashInterval=5\n");
-  const auto trace = box.Simulate(scr, "--seconds 20");
+  const auto trace = Simulate(box, scr, "--seconds 20");
   const auto splashEv = Events(trace, "splash");
   ASSERT_EQ(splashEv.size(), 1u);
   EXPECT_FALSE(splashEv[0].IsNull("file"));
@@ -124,11 +125,11 @@ TEST(Slides, SplashImageHoldsForItsIntervalPlusOneSecond) {
 }
 
 TEST(Slides, WithoutSplashFirstSlideAfterTwoSecondsAndFirstTrackAfterOne) {
-  ShowSandbox box;
+  Sandbox box;
   const std::string scr =
-      box.Pack(PicturesSection(ThreePictures(box), 3) + "[Music]\nMusicCount=1\n[Musics]\nMusic1=" +
-               box.WriteWav("media/m.wav", 1000) + "\n");
-  const auto trace = box.Simulate(scr, "--seconds 10");
+      Pack(box, PicturesSection(ThreePictures(box), 3) + "[Music]\nMusicCount=1\n[Musics]\nMusic1=" +
+               box.WriteFile("media/m.wav", WavOfLength(1000)) + "\n");
+  const auto trace = Simulate(box, scr, "--seconds 10");
   const auto splash = Events(trace, "splash");
   ASSERT_EQ(splash.size(), 1u);
   EXPECT_TRUE(splash[0].IsNull("file"));
@@ -144,11 +145,11 @@ TEST(Slides, WithoutSplashFirstSlideAfterTwoSecondsAndFirstTrackAfterOne) {
 // A splash image that exists but cannot be decoded is treated as missing:
 // the slides and music still start.
 TEST(Slides, UndecodableSplashCountsAsMissing) {
-  ShowSandbox box;
+  Sandbox box;
   const std::string bad = box.WriteFile("media/splash.jpg", "not a picture");
-  const std::string scr = box.Pack(PicturesSection(ThreePictures(box), 3) +
+  const std::string scr = Pack(box, PicturesSection(ThreePictures(box), 3) +
                                    "[Splash]\nSplashScreenImage=" + bad + "\nSplashInterval=5\n");
-  const auto trace = box.Simulate(scr, "--seconds 10");
+  const auto trace = Simulate(box, scr, "--seconds 10");
   const auto splash = Events(trace, "splash");
   ASSERT_EQ(splash.size(), 1u);
   EXPECT_TRUE(splash[0].IsNull("file"));
@@ -158,11 +159,11 @@ TEST(Slides, UndecodableSplashCountsAsMissing) {
 }
 
 TEST(Slides, SceneDurationCountsFromTheEndOfTheTransitionAndZeroHolds) {
-  ShowSandbox box;
+  Sandbox box;
   const auto pictures = ThreePictures(box);
-  box.WriteDirectRunSettings(PicturesSection(pictures, 3, "", "ShowImageRandomly=0\n",
+  WriteDirectRunSettings(box, PicturesSection(pictures, 3, "", "ShowImageRandomly=0\n",
                                              {{"File1SceneDuration", "0"}}));
-  const auto trace = box.Simulate(ShowRunnerPath(), "--seconds 40");
+  const auto trace = Simulate(box, ShowRunnerPath(), "--seconds 40");
   const auto slides = Events(trace, "slide");
   ASSERT_EQ(slides.size(), 2u);  // picture 1 stays for good
   EXPECT_EQ(slides[1].Int("index"), 1);
@@ -184,14 +185,13 @@ uint32_t CentrePixel(const std::string& png) {
 // cleared to its colour first; without it, the first picture is still there.
 TEST(Slides, ClearOldImageStartsEachSlideFromTheBackground) {
   for (bool clear : {true, false}) {
-    ShowSandbox box;
-    box.WriteDirectRunSettings(
-        PicturesSection(ThreePictures(box), 1, "File{i}TransitionMode=3\n",
+    Sandbox box;
+    WriteDirectRunSettings(box, PicturesSection(ThreePictures(box), 1, "File{i}TransitionMode=3\n",
                         std::string("ShowImageRandomly=0\nClearOldImage=") + (clear ? "1" : "0") +
                             "\n") +
         "[Background]\nBackgroundColor=" + std::to_string(0x00FFFF) + "\n");  // yellow
     const std::string frames = box.Path("frames");
-    const auto trace = box.Simulate(ShowRunnerPath(), "--seconds 12 --frames " + Quote(frames));
+    const auto trace = Simulate(box, ShowRunnerPath(), "--seconds 12 --frames " + Quote(frames));
     std::vector<std::string> slide1;
     for (const auto& f : fs::directory_iterator(frames))
       if (f.path().filename().string().find("-slide-1.png") != std::string::npos)
@@ -212,8 +212,8 @@ TEST(Slides, ClearOldImageStartsEachSlideFromTheBackground) {
 // Windows bitmap whatever its extension says. So bitmap data named ".png"
 // shows, and an icon (which the general loader would draw) is passed over.
 TEST(Slides, OtherExtensionsGoToTheBitmapLoader) {
-  ShowSandbox box;
-  const std::string bmp = box.WriteBmp("media/bitmap.bmp", 8, 6, 0x336699);
+  Sandbox box;
+  const std::string bmp = box.WriteFile("media/bitmap.bmp", SolidBmp(8, 6, 0x336699));
   const std::string bmpNamedPng = box.Path("media/bitmap.png");
   fs::rename(bmp, bmpNamedPng);
   // A 2 x 2 icon of 32-bit pixels with its mask.
@@ -224,8 +224,8 @@ TEST(Slides, OtherExtensionsGoToTheBitmapLoader) {
       0x20, 0x40, 0x80, 0xFF, 0x20, 0x40, 0x80, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
   const std::string ico =
       box.WriteFile("media/icon.ico", std::string(reinterpret_cast<const char*>(icon), sizeof icon));
-  box.WriteDirectRunSettings(PicturesSection({bmpNamedPng, ico}, 2, "", "ShowImageRandomly=0\n"));
-  const auto trace = box.Simulate(ShowRunnerPath(), "--seconds 12");
+  WriteDirectRunSettings(box, PicturesSection({bmpNamedPng, ico}, 2, "", "ShowImageRandomly=0\n"));
+  const auto trace = Simulate(box, ShowRunnerPath(), "--seconds 12");
   const auto slides = Events(trace, "slide");
   const auto skips = Events(trace, "skip");
   ASSERT_FALSE(slides.empty());

@@ -1,7 +1,8 @@
-#include "tests/graphics_io/Fixtures.h"
+#include "tests/support/linux/LibraryEncoders.h"
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <jpeglib.h>
@@ -79,6 +80,13 @@ Bytes EncodeJpeg(const Bitmap& picture, int quality, JpegKind kind) {
                       r[3 * x + 2] = static_cast<uint8_t>(p);
                     }
                   });
+}
+
+Bytes SolidJpeg(int width, int height, uint32_t rgb) {
+  Bitmap b(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) b.Set(x, y, rgb);
+  return EncodeJpeg(b);
 }
 
 Bytes EncodeGreyJpeg(int width, int height, const std::function<uint8_t(int, int)>& grey) {

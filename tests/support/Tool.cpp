@@ -1,0 +1,57 @@
+#include "tests/support/Tool.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+namespace ls::test {
+
+std::string ToolPath() { return LS_TOOL; }
+std::string ShowRunnerPath() { return LS_SHOW_RUNNER; }
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+ProcessResult Run(const Sandbox& box, const std::string& command) {
+  const std::string errFile = box.Path("stderr.txt");
+  const std::string full = "TMPDIR=" + Quote(box.TempFolder()) + " XDG_CONFIG_HOME=" +
+                           Quote(box.ConfigFolder()) + " " + command + " 2>" + Quote(errFile);
+  ProcessResult r;
+  FILE* p = popen(full.c_str(), "r");
+  if (!p) {
+    ADD_FAILURE() << "cannot run " << full;
+    return r;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = ReadFile(errFile);
+  return r;
+}
+
+std::string Pack(const Sandbox& box, const std::string& projectIni, const std::string& name) {
+  const std::string ini = box.WriteFile("project-" + name + ".ini", projectIni);
+  const std::string out = box.Path(name);
+  const ProcessResult r = Run(box, Quote(ToolPath()) + " pack " + Quote(ini) + " -o " + Quote(out) +
+                                       " --player " + Quote(ShowRunnerPath()));
+  EXPECT_EQ(r.exitCode, 0) << "pack failed: " << r.err;
+  return out;
+}
+
+std::vector<TraceEvent> Simulate(const Sandbox& box, const std::string& file, const std::string& args) {
+  const ProcessResult r =
+      Run(box, Quote(ToolPath()) + " simulate " + Quote(file) + " --size 320x240 " + args);
+  EXPECT_EQ(r.exitCode, 0) << "simulate failed: " << r.err;
+  return ParseTrace(r.out);
+}
+
+}  // namespace ls::test

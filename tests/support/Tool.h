@@ -1,0 +1,34 @@
+#pragma once
+// Our programs run as processes from a sandbox (Linux): the tool's `pack`
+// and `simulate`, the show runner, any command line.
+
+#include <string>
+#include <vector>
+
+#include "tests/support/Sandbox.h"
+#include "tests/support/Trace.h"
+
+namespace ls::test {
+
+struct ProcessResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ToolPath();        // the built lanternslide-tool
+std::string ShowRunnerPath();  // a player that runs show mode only
+// `s` quoted for the shell.
+std::string Quote(const std::string& s);
+
+// Runs a command line (a shell string) with TMPDIR and XDG_CONFIG_HOME set to
+// the sandbox's folders; standard output and error are kept.
+ProcessResult Run(const Sandbox& box, const std::string& command);
+// `pack` of a project file's text onto the show runner; returns the
+// screensaver's path.
+std::string Pack(const Sandbox& box, const std::string& projectIni, const std::string& name = "Show.scr");
+// `simulate FILE --size 320x240 ARGS`; fails the test when the tool fails or
+// its trace is not whole.
+std::vector<TraceEvent> Simulate(const Sandbox& box, const std::string& file, const std::string& args = "");
+
+}  // namespace ls::test
