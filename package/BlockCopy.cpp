@@ -7,8 +7,8 @@
 namespace ls {
 
 CopyResult CopyBlock(InputFile& in, int64_t offset, int64_t size, const std::string& path,
-                     std::vector<uint8_t>& buffer) {
-  auto out = OutputFile::Create(path);
+                     std::vector<uint8_t>& buffer, Target target) {
+  auto out = target == Target::kNewOnly ? OutputFile::CreateNew(path) : OutputFile::Create(path);
   if (!out) return CopyResult::WriteFailed;
   CopyResult result = CopyResult::Done;
   while (size > 0) {

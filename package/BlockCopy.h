@@ -16,7 +16,12 @@ enum class CopyResult {
   WriteFailed,  // the target could not be created or written (it is removed)
 };
 
+enum class Target {
+  kReplace,  // a file at the path is replaced
+  kNewOnly,  // the path must name nothing yet (a folder others may write to)
+};
+
 CopyResult CopyBlock(InputFile& in, int64_t offset, int64_t size, const std::string& path,
-                     std::vector<uint8_t>& buffer);
+                     std::vector<uint8_t>& buffer, Target target = Target::kReplace);
 
 }  // namespace ls

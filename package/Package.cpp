@@ -147,7 +147,7 @@ std::optional<std::vector<uint8_t>> PackageReader::ReadToMemory(int32_t size, co
 
 bool PackageReader::ReadToFile(int32_t size, const std::string& path, const std::string& name) {
   if (size == 0 || !Back(size, name)) return false;
-  switch (CopyBlock(*file_, position_, size, path, buffer_)) {
+  switch (CopyBlock(*file_, position_, size, path, buffer_, Target::kNewOnly)) {
     case CopyResult::Done:
       return true;
     case CopyResult::ReadFailed:
@@ -167,10 +167,7 @@ uint32_t ReadPackageMarker(const std::string& programPath) {
   return reader.ReadMarker();
 }
 
-std::string WorkingFolderPath() { return GetTempFolder() + "screensavertempdirectory"; }
-
 void PrepareWorkingFolder(const std::string& workingFolder) {
-  if (FileExists(workingFolder)) DeleteFolderTree(workingFolder);
   CreateFolder(workingFolder);
   for (const char* sub : {"\\musics", "\\background", "\\splash", "\\pictures"})
     CreateFolder(workingFolder + sub);
@@ -185,15 +182,26 @@ ShowPackage ExtractShowPackage(const std::string& programPath,
     out.stopReason = reader.Stopped() ? reader.StopReason() : "the file carries no package";
     return out;
   }
-  const std::string wf = WorkingFolderPath();
+  std::optional<std::string> text = reader.ReadSettingsBlock();
+  const std::vector<PlannedBlock> plan = PlanBlocks(IniFile::FromText(text.value_or("")));
+
+  // A folder of this player's own, where the settings file and every block
+  // have room.
+  uint64_t bytesNeeded = text ? text->size() : 0;
+  for (const PlannedBlock& b : plan) bytesNeeded += static_cast<uint64_t>(std::max(b.size, 0));
+  // Sizes of a damaged package may claim more than the file holds; reading
+  // stops at such a block, so no more than the file is ever written.
+  if (auto in = InputFile::Open(programPath))
+    bytesNeeded = std::min(bytesNeeded, static_cast<uint64_t>(in->Size()));
+  out.folder = WorkFolder::Create(bytesNeeded);
+  const std::string wf = out.folder->Path() + "screensavertempdirectory";
   out.workingFolder = wf;
   PrepareWorkingFolder(wf);
   out.settingsPath = wf + "\\screensaversetup.ini";
 
-  std::optional<std::string> text = reader.ReadSettingsBlock();
   IniFile settings = IniFile::FromText(text.value_or(""), out.settingsPath);
   if (text) {
-    auto file = OutputFile::Create(out.settingsPath);
+    auto file = OutputFile::CreateNew(out.settingsPath);
     bool ok = file && file->Write(text->data(), text->size());
     if (!file || !file->Close() || !ok) {
       ++out.unwrittenBlocks;
@@ -216,7 +224,6 @@ ShowPackage ExtractShowPackage(const std::string& programPath,
     return path;
   };
 
-  const std::vector<PlannedBlock> plan = PlanBlocks(settings);
   bool askedBackground = false;
   bool showBackground = true;
   auto askBackground = [&] {

@@ -24,6 +24,7 @@
 
 #include "package/IniFile.h"
 #include "package/Settings.h"
+#include "platform/files/Files.h"
 
 namespace ls {
 
@@ -106,15 +107,16 @@ class PackageReader {
 // Reads the package marker of a file (0 when it cannot be read).
 uint32_t ReadPackageMarker(const std::string& programPath);
 
-// The working folder: GetTempFolder() + "screensavertempdirectory".
-std::string WorkingFolderPath();
-// Deletes an older working folder, creates it and its subfolders "\musics",
-// "\background", "\splash" and "\pictures" (creation failures unchecked).
+// Creates the working folder and its subfolders "\musics", "\background",
+// "\splash" and "\pictures" (creation failures unchecked).
 void PrepareWorkingFolder(const std::string& workingFolder);
 
 // What a show's start-up got out of its package.
 struct ShowPackage {
-  std::string workingFolder;
+  // The player's own folder that holds the working folder; the working
+  // folder goes with it.
+  std::unique_ptr<WorkFolder> folder;
+  std::string workingFolder;  // folder + "screensavertempdirectory"
   std::string settingsPath;  // WorkingFolder + "\screensaversetup.ini"
   MediaPaths media;          // built paths; a path of an absent block names no file
   bool stoppedOnBadBlock = false;
@@ -126,13 +128,14 @@ struct ShowPackage {
 // reached; returns UserShowBackground (the preferences are chosen there).
 using BackgroundChoice = std::function<bool(const IniFile& settings)>;
 
-// The show's whole extraction: prepares the working folder, unpacks the
+// The show's whole extraction: makes a folder of the player's own (see
+// WorkFolder) with room for the blocks, prepares the working folder in it, unpacks the
 // settings file, passes over preview, banner and readme, asks
 // `userShowsBackground` (null: true), unpacks music, background (or passes
 // over it), splash, and pictures with their sounds. A bad or unsafe block is
 // reported with one line on standard error. A file whose marker is not 1 is
 // left alone: the result is stopped, with no working folder. Throws
-// FolderError when the temporary folder is refused (see GetTempFolder).
+// FolderError when no temporary folder can take the blocks.
 ShowPackage ExtractShowPackage(const std::string& programPath,
                                const BackgroundChoice& userShowsBackground);
 

@@ -10,6 +10,7 @@
 // settings dialog is what a bare start opens.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,34 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 // True, with PreviewParent set, when argument 2 converts to a signed 32-bit
 // integer (decimal, or hexadecimal with "$" or "0x"); false otherwise.
 bool ParsePreviewParent(const std::vector<std::string>& args, int32_t& PreviewParent);
+
+// Hack mode, on systems where a screensaver daemon runs screensavers: the
+// daemon starts us with --root (or -root) and names its window in
+// XSCREENSAVER_WINDOW (hexadecimal "0x..." or decimal); its settings app
+// previews us with --window-id ID (or -window-id), which wins. --root
+// without the variable draws on the whole screen's root window. Other hacks'
+// options (-fps, -no-fps) are accepted and do nothing; --mute silences the
+// show. Without any of --root, --window-id and --help the command line is
+// the screensaver's own (ParseCommandLine).
+struct THackCommand {
+  enum class Action {
+    kNone,   // not hack mode
+    kRun,    // run the show in `window`
+    kHelp,   // print HackModeHelp and end
+    kError,  // `error` says what is wrong
+  };
+  Action action = Action::kNone;
+  unsigned long window = 0;  // 0: the root window
+  bool mute = false;
+  std::string error;
+};
+THackCommand ParseHackCommandLine(const std::vector<std::string>& args,
+                                  const char* xscreensaverWindow);
+// The run modes and options, for --help.
+const char* HackModeHelp();
+
+// A window id as screensaver daemons give it: hexadecimal with "0x" (either
+// case) or decimal, at most 32 bits; nothing for anything else or for 0.
+std::optional<unsigned long> ParseWindowId(const std::string& text);
 
 }  // namespace ls

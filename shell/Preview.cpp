@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "package/Package.h"
+#include "platform/app/Termination.h"
 #include "platform/files/Files.h"
 #include "platform/graphics/Draw.h"
 #include "platform/graphics/Picture.h"
@@ -95,6 +96,8 @@ int RunPreview(const std::string& programPath, int64_t previewParent, PreviewWin
     return 0;
   }
   PreviewWndProc handler(system, image, previewRect, shellOpen ? shellOpen : &ShellOpen);
+  // A request to end the process ends the preview as its parent would.
+  TerminationRequests termination([&system] { system.RequestEnd(); });
   system.Run(handler);
   return 0;
 }

@@ -1,16 +1,31 @@
 #pragma once
-// Show mode of the player, as the entry runs it.
+// The show as the entry runs it, on the native backends.
 
 #include <string>
 
 namespace ls {
 
-// Runs the whole show mode on the real backends (SDL window, SDL2_mixer
-// players): shows the start-up form, creates the show window (which unpacks
-// the package of `programPath`), runs the message loop until the show ends,
-// destroys the show window (its working folder goes with it) and frees the
-// start-up form. Returns the process exit code: 0, or 1 with one line on
-// standard error when no window can be opened.
+// Show mode: shows the start-up form, creates the full-screen show window
+// (which unpacks the package of `programPath`), runs the message loop until
+// the show ends, destroys the show window (its working folder goes with it)
+// and frees the start-up form. A request to end the process (SIGTERM, ...)
+// closes the show the same way. Returns the process exit code: 0, or 1 with
+// one line on standard error when no window can be opened.
 int RunShowMode(const std::string& programPath);
+
+// Where a hosted show draws and whether it may sound.
+struct HostedShow {
+  unsigned long window = 0;  // another program's window; 0: the root window
+  bool mute = false;         // never play music or picture sounds
+};
+
+// The same show inside another program's window (a screensaver daemon's
+// window for one monitor, a settings app's preview box), at its size and
+// following it. Only the end of that window or a request to end the process
+// ends it. Sound plays in one player per screensaver at a time: the first to
+// start takes it, the others (other monitors) stay silent for their whole
+// life, as does a window smaller than 640x480. Returns 0, or 1 with one line
+// on standard error when the window does not exist.
+int RunHostedShow(const std::string& programPath, const HostedShow& host);
 
 }  // namespace ls

@@ -101,6 +101,7 @@ void TScreensaverForm::FormCreate() {
           return prefs_.UserShowBackground;
         });
     WorkingFolder_ = package.workingFolder;
+    workFolder_ = std::move(package.folder);
     SettingsIni = std::make_unique<IniFile>(package.settingsPath);
     media = std::move(package.media);
   } else {
@@ -119,8 +120,10 @@ void TScreensaverForm::FormCreate() {
 
   SplashTimer.SetEnabled(true);
 
-  window_.ShowCursor(false);
-  cursorHidden_ = true;
+  if (!env_.hosted) {
+    window_.ShowCursor(false);
+    cursorHidden_ = true;
+  }
   LastCursorPos_ = window_.CursorPos();
 
   if (observer_)
@@ -153,7 +156,7 @@ void TScreensaverForm::FormDestroy() {
   MusicFiles.clear();
   MusicMarks.clear();
   SettingsIni.reset();
-  if (!WorkingFolder_.empty()) DeleteFolderTree(WorkingFolder_);
+  workFolder_.reset();  // deletes the working folder with the player's own folder
 }
 
 void TScreensaverForm::Close() {
@@ -167,9 +170,12 @@ void TScreensaverForm::EndShow(ExitReason reason) {
   Close();
 }
 
-void TScreensaverForm::FormDeactivate() { EndShow(ExitReason::kDeactivate); }
+void TScreensaverForm::FormDeactivate() {
+  if (!env_.hosted) EndShow(ExitReason::kDeactivate);
+}
 
 void TScreensaverForm::FormKeyDown(int virtualKey, bool /*alt*/) {
+  if (env_.hosted) return;
   if (virtualKey == vk::kEscape)
     EndShow(ExitReason::kEsc);
   else if (prefs_.ExitOnKeyPress)
@@ -177,11 +183,11 @@ void TScreensaverForm::FormKeyDown(int virtualKey, bool /*alt*/) {
 }
 
 void TScreensaverForm::ScreenViewClick() {
-  if (prefs_.ExitOnMouseClick) EndShow(ExitReason::kClick);
+  if (prefs_.ExitOnMouseClick && !env_.hosted) EndShow(ExitReason::kClick);
 }
 
 void TScreensaverForm::ScreenViewMouseMove(int /*x*/, int /*y*/) {
-  if (!prefs_.ExitOnMouseMove) return;
+  if (!prefs_.ExitOnMouseMove || env_.hosted) return;
   // The system cursor position, not the event's coordinates.
   const Point now = window_.CursorPos();
   if (MovementEndsShow(LastCursorPos_, now))

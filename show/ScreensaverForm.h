@@ -20,6 +20,7 @@
 #include "package/Settings.h"
 #include "platform/app/EventLoop.h"
 #include "platform/app/Window.h"
+#include "platform/files/Files.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/media/MediaPlayers.h"
 #include "show/ShowEvents.h"
@@ -34,6 +35,11 @@ struct ShowEnvironment {
   // The show window; its client area is the whole screen. Must outlive the form.
   Window* window = nullptr;
   BackendKind media = BackendKind::kNative;
+  // The window is another program's (a screensaver daemon's, a settings
+  // app's preview): that program owns the input and the cursor, so no key,
+  // click, movement or deactivation ends the show and the cursor stays.
+  // Only a close ends it.
+  bool hosted = false;
   // Told what the show does; may be null.
   ShowObserver* observer = nullptr;
 };
@@ -110,6 +116,7 @@ class TScreensaverForm {
   int CurrentTrack_ = 0;
   Point LastCursorPos_;
   std::string WorkingFolder_;
+  std::unique_ptr<WorkFolder> workFolder_;  // holds WorkingFolder_ for the show's life
 
   // Run-time state of the form itself.
   bool splashTransition_ = false;  // the running transition is the splash image's

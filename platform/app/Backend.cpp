@@ -31,4 +31,9 @@ std::unique_ptr<Window> CreateShowWindow(EventLoop& loop, const std::string& tit
   throw std::runtime_error("no window backend for this loop");
 }
 
+std::unique_ptr<Window> CreateHostedShowWindow(EventLoop& loop, unsigned long host) {
+  if (std::unique_ptr<Window> window = CreateNativeHostedWindow(loop, host)) return window;
+  throw std::runtime_error("this system cannot draw in another program's window");
+}
+
 }  // namespace ls

@@ -40,4 +40,9 @@ std::unique_ptr<EventLoop> CreateEventLoop(BackendKind kind);
 std::unique_ptr<Window> CreateShowWindow(EventLoop& loop, const std::string& title,
                                          int headlessWidth = 1024, int headlessHeight = 768);
 
+// The show's window inside another program's window (see
+// CreateNativeHostedWindow). Throws std::runtime_error when `host` names no
+// window or the backend of `loop` cannot host.
+std::unique_ptr<Window> CreateHostedShowWindow(EventLoop& loop, unsigned long host);
+
 }  // namespace ls

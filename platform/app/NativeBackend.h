@@ -19,5 +19,13 @@ std::unique_ptr<EventLoop> CreateNativeEventLoop();
 // with the primary display's size; nullptr when `loop` is of another backend.
 // Throws std::runtime_error when no window can be opened.
 std::unique_ptr<Window> CreateNativeShowWindow(EventLoop& loop, const std::string& title);
+// The show's window inside another program's window `host` (0: the whole
+// screen's root window), at its size; nullptr when `loop` is of another
+// backend or the backend cannot host. Throws std::runtime_error when `host`
+// names no window.
+std::unique_ptr<Window> CreateNativeHostedWindow(EventLoop& loop, unsigned long host);
+// Whether a screensaver daemon starts our screensavers on this system (hack
+// mode): true on Linux, false on Windows, where the system does.
+bool NativeRunsUnderScreensaverDaemons();
 
 }  // namespace ls

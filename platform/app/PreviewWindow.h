@@ -44,6 +44,9 @@ class PreviewWindowSystem {
   virtual void Beep() = 0;
   // The child window's id (0 before CreateChild).
   virtual int64_t ChildWindow() const = 0;
+  // Ends Run as if the parent had destroyed the window. Safe from any thread
+  // (a termination request's).
+  virtual void RequestEnd() = 0;
 };
 
 // The desktop's implementation (X11 or Win32); nullptr (with one line on

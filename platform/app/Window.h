@@ -101,6 +101,10 @@ class Window {
 
   WindowHandlers handlers;
 
+  // Asks the window to close as the desktop does: onClose runs, or without
+  // it the loop is terminated.
+  void CloseRequested();
+
  protected:
   // Backends report input through these; each does nothing without a handler.
   void KeyDown(int virtualKey, bool alt);
@@ -111,7 +115,6 @@ class Window {
   // Reports a deactivation only once the window was activated.
   void Activated() { everActivated_ = true; }
   void Deactivated();
-  void CloseRequested();
 
  private:
   EventLoop& loop_;

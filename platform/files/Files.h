@@ -87,10 +87,41 @@ class OutputFile {
   virtual ~OutputFile() = default;
   // nullptr when the file cannot be created.
   static std::unique_ptr<OutputFile> Create(const std::string& path);
+  // A new file only: nullptr when anything (a file, a link) is there
+  // already, so nothing planted in a shared folder is written through.
+  static std::unique_ptr<OutputFile> CreateNew(const std::string& path);
   // Appends n bytes; false on a write error (disk full, ...).
   virtual bool Write(const void* data, size_t n) = 0;
   // Flushes and closes; false when anything written was lost.
   virtual bool Close() = 0;
+};
+
+// The folder of one player's working files: made fresh and private in the
+// first temporary folder with room for them, never shared with another
+// player, locked for the object's life, and deleted (without following links)
+// with it. POSIX: <base>/lanternslide-XXXXXX/ made by mkdtemp, the bases
+// tried in order $TMPDIR, $XDG_RUNTIME_DIR, /var/tmp/lanternslide-<uid>/ and
+// /tmp/lanternslide-<uid>/. Windows: the same in the system's temporary folder.
+class WorkFolder {
+ public:
+  virtual ~WorkFolder() = default;
+  // The folder, ending with a separator.
+  virtual const std::string& Path() const = 0;
+
+  // Makes the folder in the first base with `bytesNeeded` free. First removes
+  // the folders of players that are gone (their lock is free). Throws
+  // FolderError, naming the size, when no base has room or none can be used.
+  static std::unique_ptr<WorkFolder> Create(uint64_t bytesNeeded);
+};
+
+// A lock that one process of the user holds at a time, for as long as it
+// keeps the object (released when the process ends, however it ends).
+class InstanceLock {
+ public:
+  virtual ~InstanceLock() = default;
+  // The lock named `name` (letters, digits, '-' and '_'); nullptr when
+  // another process holds it or it cannot be made.
+  static std::unique_ptr<InstanceLock> TryTake(const std::string& name);
 };
 
 // Opens a document or address with the desktop's handler (detached; the

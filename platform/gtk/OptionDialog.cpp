@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/app/Termination.h"
+
 namespace ls {
 namespace {
 
@@ -299,7 +301,17 @@ TModalResult GtkOptionDialog::ShowModal() {
   loop_ = loop;
   gtk_widget_show(window_);
   gtk_widget_grab_focus(Find("BitBtn1"));
-  g_main_loop_run(loop);
+  {
+    // A request to end the process closes the dialog as its close box does
+    // (nothing is kept); GLib takes the call from the request's thread.
+    TerminationRequests termination([this] {
+      g_idle_add(+[](gpointer self) -> gboolean {
+        static_cast<GtkOptionDialog*>(self)->Close(TModalResult::Cancel);
+        return G_SOURCE_REMOVE;
+      }, this);
+    });
+    g_main_loop_run(loop);
+  }
   loop_ = nullptr;
   g_main_loop_unref(loop);
   gtk_widget_hide(window_);

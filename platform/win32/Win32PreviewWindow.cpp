@@ -109,6 +109,12 @@ class Win32PreviewWindowSystem : public PreviewWindowSystem {
     return static_cast<int64_t>(reinterpret_cast<intptr_t>(child_));
   }
 
+  // A close message may be posted from any thread; its default handling
+  // destroys the window on the window's own thread.
+  void RequestEnd() override {
+    if (child_) PostMessageW(child_, WM_CLOSE, 0, 0);
+  }
+
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self =
@@ -122,6 +128,11 @@ class Win32PreviewWindowSystem : public PreviewWindowSystem {
         PostQuitMessage(0);
         return 0;
       case WM_ERASEBKGND:
+        return 0;
+      case WM_ENDSESSION:
+        // The session ends: the preview closes the normal way before the
+        // process is ended.
+        if (wParam) DestroyWindow(window);
         return 0;
       case WM_PAINT: {
         PAINTSTRUCT paint;

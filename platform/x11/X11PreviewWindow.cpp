@@ -161,6 +161,16 @@ class X11PreviewWindowSystem : public PreviewWindowSystem {
 
   int64_t ChildWindow() const override { return static_cast<int64_t>(child_); }
 
+  void RequestEnd() override {
+    // Xlib connections are not shared between threads: a connection of the
+    // caller's own destroys the child, and Run sees its DestroyNotify.
+    Display* other = XOpenDisplay(DisplayString(display_));
+    if (!other) return;
+    XDestroyWindow(other, static_cast<Window>(child_));
+    XSync(other, False);
+    XCloseDisplay(other);
+  }
+
  private:
   Display* display_;
   Visual* visual_ = nullptr;

@@ -105,7 +105,10 @@ TEST(PackageTest, RoundTripGivesEveryBlockByteForByte) {
   // The show extracts the same bytes to the working folder's paths.
   const ShowPackage show = ExtractShowPackage(out, [](const IniFile&) { return true; });
   EXPECT_FALSE(show.stoppedOnBadBlock) << show.stopReason;
-  const std::string wf = dir.TempFolder() + "screensavertempdirectory";
+  // Inside a folder of the player's own in the temporary folder.
+  ASSERT_TRUE(show.folder);
+  EXPECT_EQ(show.folder->Path().rfind(dir.TempFolder() + "lanternslide-", 0), 0u) << show.folder->Path();
+  const std::string wf = show.folder->Path() + "screensavertempdirectory";
   EXPECT_EQ(show.workingFolder, wf);
   EXPECT_EQ(show.settingsPath, wf + "\\screensaversetup.ini");
   EXPECT_EQ(ExtractedSettings(show), ReadFile(extractDir + "/screensaversetup.ini"));
@@ -249,20 +252,65 @@ TEST(PackageTest, BackgroundIsPassedOverForAUserWithoutBackgrounds) {
   EXPECT_EQ(layout.blocks.size(), 2u);  // settings and splash
 }
 
-TEST(PackageTest, AnOlderWorkingFolderIsDeletedFirst) {
+TEST(PackageTest, EveryShowHasAWorkingFolderOfItsOwnAndAbandonedOnesGo) {
   test::Sandbox dir;
   Project project(dir);
   const std::string out = project.Pack("[Picture]\nImageCount=0\n");
-  const std::string wf = dir.TempFolder() + "screensavertempdirectory";
-  fs::create_directories(wf + "/pictures");
-  WriteFile(wf + "/pictures/Picture7.jpg", "left over");
-  const ShowPackage show = ExtractShowPackage(out, nullptr);
-  EXPECT_EQ(show.workingFolder, wf);
-  EXPECT_FALSE(fs::exists(wf + "/pictures/Picture7.jpg"));
-  EXPECT_TRUE(fs::exists(wf + "/screensaversetup.ini"));
-  // The show's end removes it with everything in it.
-  DeleteFolderTree(show.workingFolder);
-  EXPECT_FALSE(fs::exists(wf));
+  const std::string abandoned = dir.PlantAbandonedPlayerFolder();
+  // Another player that runs: its folder is locked and stays.
+  const std::unique_ptr<WorkFolder> running = WorkFolder::Create(1000);
+  WriteFile(running->Path() + "mine.txt", "in use");
+
+  ShowPackage show = ExtractShowPackage(out, nullptr);
+  ASSERT_TRUE(show.folder);
+  EXPECT_FALSE(fs::exists(abandoned));
+  EXPECT_EQ(ReadFile(running->Path() + "mine.txt"), "in use");
+  EXPECT_NE(show.folder->Path(), running->Path());
+  EXPECT_TRUE(fs::exists(show.workingFolder + "/screensaversetup.ini"));
+  EXPECT_EQ(dir.WorkingFolders().size(), 1u);  // the running player's has none
+
+  // The show's end removes its folder with everything in it, and only it.
+  const std::string own = show.folder->Path();
+  show.folder.reset();
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_TRUE(fs::exists(running->Path() + "mine.txt"));
+}
+
+TEST(PackageTest, WorkingFilesAreNeverWrittenThroughWhatIsAlreadyThere) {
+  test::Sandbox dir;
+  const std::string victim = dir.WriteFile("victim.txt", std::string_view("precious"));
+  const std::string link = dir.Path("link");
+  fs::create_symlink(victim, link);
+  EXPECT_FALSE(OutputFile::CreateNew(link));
+  EXPECT_FALSE(OutputFile::CreateNew(victim));
+  EXPECT_EQ(ReadFile(victim), "precious");
+  const std::string fresh = dir.Path("fresh");
+  auto file = OutputFile::CreateNew(fresh);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->Write("new", 3) && file->Close());
+  EXPECT_EQ(ReadFile(fresh), "new");
+}
+
+TEST(PackageTest, NoRoomForTheBlocksIsOneClearError) {
+  test::Sandbox dir;
+  try {
+    WorkFolder::Create(UINT64_MAX / 2);
+    FAIL() << "a folder without room was made";
+  } catch (const FolderError& e) {
+    EXPECT_NE(std::string(e.what()).find("no temporary folder has room"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(dir.WorkingFolders().empty());
+}
+
+TEST(PackageTest, AnInstanceLockIsHeldByOneAtATime) {
+  test::Sandbox dir;
+  std::unique_ptr<InstanceLock> first = InstanceLock::TryTake("test-sound");
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(InstanceLock::TryTake("test-sound"));
+  EXPECT_TRUE(InstanceLock::TryTake("test-other"));
+  EXPECT_FALSE(InstanceLock::TryTake("../escape"));
+  first.reset();
+  EXPECT_TRUE(InstanceLock::TryTake("test-sound"));
 }
 
 TEST(PackageTest, AFileWithoutPackageIsReadByNoReader) {
@@ -322,9 +370,8 @@ TEST(PackageTest, BadSizesStopTheReadingAtThatBlock) {
     EXPECT_NE(show.stopReason.find(c.stopsAt), std::string::npos) << c.name << ": " << show.stopReason;
     ASSERT_EQ(show.media.pictures.size(), 3u) << c.name;
     EXPECT_EQ(ReadFile(show.media.pictures[0].file), pic0) << c.name;  // read before: usable
-    EXPECT_EQ(FilesBelow(dir.TempFolder()),
-              (std::vector<std::string>{"screensavertempdirectory/pictures/Picture0.jpg",
-                                        "screensavertempdirectory/screensaversetup.ini"}))
+    EXPECT_EQ(FilesBelow(show.workingFolder),
+              (std::vector<std::string>{"pictures/Picture0.jpg", "screensaversetup.ini"}))
         << c.name;
     EXPECT_FALSE(InspectPackage(path).problems.empty()) << c.name;
   }
@@ -339,7 +386,7 @@ TEST(PackageTest, SettingsLengthPastTheStartStopsBeforeAnyBlock) {
   EXPECT_TRUE(show.stoppedOnBadBlock);
   EXPECT_NE(show.stopReason.find("settings block"), std::string::npos);
   EXPECT_TRUE(show.media.pictures.empty());
-  EXPECT_EQ(FilesBelow(dir.TempFolder()), std::vector<std::string>{});
+  EXPECT_EQ(FilesBelow(show.workingFolder), std::vector<std::string>{});
   EXPECT_FALSE(ReadPreviewPackage(path));
   EXPECT_FALSE(ReadDialogPackage(path));
   EXPECT_FALSE(InspectPackage(path).problems.empty());
@@ -367,10 +414,12 @@ TEST(PackageTest, UnsafeTypesArePassedOverAndNothingLeavesTheWorkingFolder) {
   // The blocks after the unsafe ones are still found at the right place.
   EXPECT_EQ(ReadFile(show.media.pictures[0].file), pic0);
   EXPECT_EQ(ReadFile(show.media.pictures[2].file), pic2);
-  EXPECT_EQ(FilesBelow(dir.Path() + "/"),
-            (std::vector<std::string>{"bad.scr", "tmp/screensavertempdirectory/pictures/Picture0.jpg",
-                                      "tmp/screensavertempdirectory/pictures/Picture2.png",
-                                      "tmp/screensavertempdirectory/screensaversetup.ini"}));
+  EXPECT_EQ(FilesBelow(show.workingFolder),
+            (std::vector<std::string>{"pictures/Picture0.jpg", "pictures/Picture2.png", "screensaversetup.ini"}));
+  // Nothing escaped: beside the package there is only the player's folder.
+  const std::string own = fs::relative(show.folder->Path(), dir.Path()).string();
+  for (const std::string& f : FilesBelow(dir.Path() + "/"))
+    EXPECT_TRUE(f == "bad.scr" || f.rfind(own, 0) == 0) << f;
   const PackageLayout layout = InspectPackage(path);
   EXPECT_EQ(layout.problems.size(), 2u);
   const std::string extractDir = dir.Path("x");

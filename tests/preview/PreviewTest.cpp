@@ -148,6 +148,7 @@ class RecordingWindowSystem : public ls::PreviewWindowSystem {
   void Draw(const ls::Bitmap& frame) override { frames.push_back(frame); }
   void Beep() override { ++beeps; }
   int64_t ChildWindow() const override { return 0; }
+  void RequestEnd() override {}
 
   std::optional<std::pair<int, int>> parentSize{{40, 30}};
   std::string script;

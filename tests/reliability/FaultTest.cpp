@@ -20,9 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Starts a long `simulate FILE` with the sandbox's folders (inherited); its
-// output is dropped.
-pid_t StartSimulate(const ReliabilitySandbox& box, const std::string& file) {
+// Starts a long `simulate FILE` with the sandbox's folders (inherited from the
+// environment); its output is dropped.
+pid_t StartSimulate(const std::string& file) {
   const pid_t pid = fork();
   if (pid == 0) {
     freopen("/dev/null", "w", stdout);
@@ -44,13 +44,13 @@ TEST(Fault, KilledPlayerLeavesNothingThatBreaksTheNextStart) {
   bool leftSomething = false;
   for (int delayMs : {0, 5, 20, 50, 100, 200, 400, 800}) {
     SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
-    const pid_t pid = StartSimulate(box, scr);
+    const pid_t pid = StartSimulate(scr);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    leftSomething = leftSomething || fs::exists(box.WorkingFolder());
+    leftSomething = leftSomething || !box.WorkingFolders().empty();
     box.RunDamaged(scr, {0, 1, 2, 3}, {}, 8);
   }
   // Some kill must have caught the show with its working folder made, or the
@@ -58,9 +58,11 @@ TEST(Fault, KilledPlayerLeavesNothingThatBreaksTheNextStart) {
   EXPECT_TRUE(leftSomething);
 }
 
-TEST(Fault, FullDiskDuringExtraction) {
+// A temporary folder without room for the blocks is passed over for the next
+// one with room: every picture shows, and nothing is left in either.
+TEST(Fault, AFullTemporaryFolderIsPassedForOneWithRoom) {
   ReliabilitySandbox box;
-  // Pictures 0 to 2 fit in 2 MB together; picture 3 does not fit after them.
+  // Pictures 0 to 2 fit in 2 MB together; with picture 3 they do not.
   const std::vector<std::string> files = {
       box.WriteFile("media/a.bmp", SolidBmp(200, 200, 0x204080)),  // 120 kB
       box.WriteFile("media/b.jpg", SolidJpeg(64, 48, 0x802040)),
@@ -71,7 +73,7 @@ TEST(Fault, FullDiskDuringExtraction) {
   const std::string scr = Pack(box, "[Identify]\nId=full-disk\n" + PicturesSection(files, 1));
   if (mount("tmpfs", box.TempFolder().c_str(), "tmpfs", 0, "size=2m") != 0)
     GTEST_SKIP() << "cannot mount a small file system here";
-  box.RunDamaged(scr, {0, 1, 2}, {3}, 30);
+  box.RunDamaged(scr, {0, 1, 2, 3, 4}, {}, 120);
   umount(box.TempFolder().c_str());
 }
 

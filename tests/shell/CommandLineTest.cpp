@@ -64,5 +64,48 @@ TEST(CommandLineTest, PreviewParentNeedsASecondArgument) {
   EXPECT_EQ(parent, 2147483647);
 }
 
+TEST(CommandLineTest, DaemonArgumentsChooseHackMode) {
+  using Action = THackCommand::Action;
+  const struct {
+    std::vector<std::string> args;
+    const char* xscreensaverWindow;
+    Action action;
+    unsigned long window;
+    bool mute;
+  } cases[] = {
+      {{"--root"}, "0x60000E", Action::kRun, 0x60000E, false},      // xscreensaver, mate
+      {{"-root"}, "6291457", Action::kRun, 6291457, false},          // xsecurelock
+      {{"--root"}, "0x60000e", Action::kRun, 0x60000E, false},
+      {{"--root"}, nullptr, Action::kRun, 0, false},                 // the root window
+      {{"--root"}, "", Action::kRun, 0, false},
+      {{"--root", "--window-id", "0x400EE5"}, "0x60000E", Action::kRun, 0x400EE5, false},
+      {{"-window-id", "17"}, nullptr, Action::kRun, 17, false},
+      {{"--root", "-fps", "--mute"}, "0x10", Action::kRun, 0x10, true},
+      {{"--root", "-no-fps"}, "0x10", Action::kRun, 0x10, false},
+      {{"--help"}, nullptr, Action::kHelp, 0, false},
+      {{"--root", "-help"}, "0x10", Action::kHelp, 0, false},
+      {{"--root"}, "0x", Action::kError, 0, false},
+      {{"--root"}, "0x1G", Action::kError, 0, false},
+      {{"--root"}, "0", Action::kError, 0, false},
+      {{"--root"}, "0x100000000", Action::kError, 0, false},
+      {{"--window-id"}, nullptr, Action::kError, 0, false},
+      {{"--window-id", "-5"}, nullptr, Action::kError, 0, false},
+      // The screensaver's own command line is not hack mode.
+      {{"/s"}, "0x10", Action::kNone, 0, false},
+      {{"/p", "1234"}, nullptr, Action::kNone, 0, false},
+      {{}, "0x10", Action::kNone, 0, false},
+  };
+  for (const auto& c : cases) {
+    std::string where;
+    for (const auto& a : c.args) where += a + " ";
+    where += c.xscreensaverWindow ? c.xscreensaverWindow : "(unset)";
+    const THackCommand hack = ParseHackCommandLine(c.args, c.xscreensaverWindow);
+    EXPECT_EQ(hack.action, c.action) << where;
+    EXPECT_EQ(hack.window, c.window) << where;
+    EXPECT_EQ(hack.mute, c.mute) << where;
+    EXPECT_EQ(hack.error.empty(), c.action != Action::kError) << where;
+  }
+}
+
 }  // namespace
 }  // namespace ls

@@ -56,6 +56,24 @@ Sandbox::~Sandbox() {
 
 char Sandbox::Separator() { return sandbox_env::Separator(); }
 
+std::vector<std::string> Sandbox::WorkingFolders() const {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(TempFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const fs::path working = it->path() / "screensavertempdirectory";
+    if (name.rfind("lanternslide-", 0) == 0 && fs::is_directory(working)) out.push_back(working.string());
+  }
+  return out;
+}
+
+std::string Sandbox::PlantAbandonedPlayerFolder(const std::string& name) const {
+  const std::string folder = TempFolder() + name;
+  WriteFile("tmp/" + name + "/screensavertempdirectory/pictures/Picture0.bmp", std::string_view("BM"));
+  WriteFile("tmp/" + name + "/.lock", std::string_view(""));
+  return folder;
+}
+
 std::string Sandbox::Path(const std::string& name) const {
   if (name.empty()) return root_;
   std::string path = root_ + Separator() + name;

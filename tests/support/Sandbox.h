@@ -31,8 +31,12 @@ class Sandbox {
   std::string TempFolder() const { return Path("tmp") + Separator(); }
   // Where XDG_CONFIG_HOME points (Linux).
   std::string ConfigFolder() const { return Path("config"); }
-  // Where the show unpacks its package.
-  std::string WorkingFolder() const { return TempFolder() + "screensavertempdirectory"; }
+  // The working folders of the shows that run, or ran and were killed, in the
+  // sandbox (each in a folder of its player's own: lanternslide-XXXXXX).
+  std::vector<std::string> WorkingFolders() const;
+  // A player's folder as a show that was killed leaves it: its working folder
+  // with a picture in it, and its lock file, free. Returns the folder.
+  std::string PlantAbandonedPlayerFolder(const std::string& name = "lanternslide-killed") const;
   // The user settings file of a screensaver whose base name is `baseName`.
   std::string UserSettingsFile(const std::string& baseName) const;
 

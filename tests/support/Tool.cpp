@@ -9,6 +9,7 @@ namespace ls::test {
 
 std::string ToolPath() { return LS_TOOL; }
 std::string ShowRunnerPath() { return LS_SHOW_RUNNER; }
+std::string PlayerPath() { return LS_PLAYER; }
 
 std::string Quote(const std::string& s) {
   std::string out = "'";
@@ -38,11 +39,12 @@ ProcessResult Run(const Sandbox& box, const std::string& command) {
   return r;
 }
 
-std::string Pack(const Sandbox& box, const std::string& projectIni, const std::string& name) {
+std::string Pack(const Sandbox& box, const std::string& projectIni, const std::string& name,
+                 const std::string& player) {
   const std::string ini = box.WriteFile("project-" + name + ".ini", projectIni);
   const std::string out = box.Path(name);
   const ProcessResult r = Run(box, Quote(ToolPath()) + " pack " + Quote(ini) + " -o " + Quote(out) +
-                                       " --player " + Quote(ShowRunnerPath()));
+                                       " --player " + Quote(player));
   EXPECT_EQ(r.exitCode, 0) << "pack failed: " << r.err;
   return out;
 }

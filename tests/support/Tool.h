@@ -18,15 +18,17 @@ struct ProcessResult {
 
 std::string ToolPath();        // the built lanternslide-tool
 std::string ShowRunnerPath();  // a player that runs show mode only
+std::string PlayerPath();      // the built player, every run mode
 // `s` quoted for the shell.
 std::string Quote(const std::string& s);
 
 // Runs a command line (a shell string) with TMPDIR and XDG_CONFIG_HOME set to
 // the sandbox's folders; standard output and error are kept.
 ProcessResult Run(const Sandbox& box, const std::string& command);
-// `pack` of a project file's text onto the show runner; returns the
-// screensaver's path.
-std::string Pack(const Sandbox& box, const std::string& projectIni, const std::string& name = "Show.scr");
+// `pack` of a project file's text onto `player` (the show runner unless
+// given); returns the screensaver's path.
+std::string Pack(const Sandbox& box, const std::string& projectIni, const std::string& name = "Show.scr",
+                 const std::string& player = ShowRunnerPath());
 // `simulate FILE --size 320x240 ARGS`; fails the test when the tool fails or
 // its trace is not whole.
 std::vector<TraceEvent> Simulate(const Sandbox& box, const std::string& file, const std::string& args = "");

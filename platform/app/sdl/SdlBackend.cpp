@@ -15,4 +15,12 @@ std::unique_ptr<Window> CreateNativeShowWindow(EventLoop& loop, const std::strin
   return std::make_unique<SdlWindow>(*sdl, title);
 }
 
+std::unique_ptr<Window> CreateNativeHostedWindow(EventLoop& loop, unsigned long host) {
+  auto* sdl = dynamic_cast<SdlLoop*>(&loop);
+  if (!sdl) return nullptr;
+  return std::make_unique<SdlWindow>(*sdl, host);
+}
+
+bool NativeRunsUnderScreensaverDaemons() { return true; }
+
 }  // namespace ls

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/app/sdl/SdlLoop.h"
+#include "platform/app/sdl/X11Host.h"
 
 namespace ls {
 
@@ -18,7 +19,8 @@ namespace {
 
 }  // namespace
 
-SdlWindow::SdlWindow(SdlLoop& loop, const std::string& title) : Window(loop), sdlLoop_(loop) {
+SdlWindow::SdlWindow(SdlLoop& loop, const std::string& title)
+    : Window(loop), sdlLoop_(loop), hostWatch_(loop) {
   // The first click on the show must count as a click, not only focus it.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Losing focus ends the show anyway; minimising first would only flicker.
@@ -40,9 +42,41 @@ SdlWindow::SdlWindow(SdlLoop& loop, const std::string& title) : Window(loop), sd
                        SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
   window_ = SDL_CreateWindow(title.c_str(), bounds.x, bounds.y, mode.w, mode.h, flags);
   if (!window_) Fail("cannot open the show window");
+  CreateRenderer(false);
+}
+
+SdlWindow::SdlWindow(SdlLoop& loop, unsigned long host)
+    : Window(loop), sdlLoop_(loop), hostWatch_(loop) {
+  // The screensaver is the host's business: SDL would otherwise hold off the
+  // desktop's blanking from the moment video starts.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    Fail("cannot start SDL video");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::string(driver) != "x11")
+    throw std::runtime_error("drawing in another program's window needs the X11 video driver");
+  host_ = std::make_unique<X11Host>(host);
+  window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(host_->Child()));
+  if (!window_) Fail("cannot draw in the given window");
+  CreateRenderer(true);
+  // The host's changes reach us on our own connection; a tenth of a second
+  // is soon enough to follow a resize or to end after the host is gone.
+  hostWatch_.SetInterval(100);
+  hostWatch_.OnTimer = [this] {
+    const X11Host::Change change = host_->Poll();
+    if (change.gone) {
+      hostWatch_.SetEnabled(false);
+      CloseRequested();
+    }
+  };
+  hostWatch_.SetEnabled(true);
+}
+
+void SdlWindow::CreateRenderer(bool hosted) {
   // In step with the display where the renderer can (no tearing); otherwise
-  // any renderer will do, software included.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  // any renderer will do, software included (a hosted window is not ours to
+  // recreate for OpenGL, so it gets SDL's software renderer).
+  if (!hosted) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) {
     SDL_DestroyWindow(window_);
@@ -87,8 +121,8 @@ void SdlWindow::CreateTexture() {
 
 void SdlWindow::Show() {
   SDL_ShowWindow(window_);
-  SDL_RaiseWindow(window_);
-  if (!screensaverHeld_) {
+  if (!host_) SDL_RaiseWindow(window_);
+  if (!host_ && !screensaverHeld_) {
     SDL_DisableScreenSaver();
     screensaverHeld_ = true;
   }
@@ -142,7 +176,10 @@ Point SdlWindow::CursorPos() const {
   return {x, y};
 }
 
-void SdlWindow::ShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void SdlWindow::ShowCursor(bool visible) {
+  if (host_) return;  // the cursor belongs to the host's program
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void SdlWindow::HandleEvent(const SDL_Event& e) {
   switch (e.type) {

@@ -5,9 +5,16 @@
 // are presented whole, in step with the display when the renderer can.
 // While the window is shown the desktop's screensaver and blanking are held
 // off.
+//
+// Or hosted: inside a window another program gives (X11Host), at its size
+// and following it, with nothing asked of the desktop: no screensaver held
+// off, no raise, no cursor hidden. Its close is requested when the host
+// window goes away.
 
 #include <cstdint>
+#include <memory>
 
+#include "platform/app/EventLoop.h"
 #include "platform/app/Window.h"
 
 union SDL_Event;
@@ -18,11 +25,15 @@ struct SDL_Texture;
 namespace ls {
 
 class SdlLoop;
+class X11Host;
 
 class SdlWindow : public Window {
  public:
   // Throws std::runtime_error when SDL cannot open a window (no display).
   SdlWindow(SdlLoop& loop, const std::string& title);
+  // Hosted in the X window `host` (0: the root window). Throws
+  // std::runtime_error when the window does not exist or SDL does not run on X11.
+  SdlWindow(SdlLoop& loop, unsigned long host);
   ~SdlWindow() override;
 
   void Show() override;
@@ -42,6 +53,7 @@ class SdlWindow : public Window {
   void HandleEvent(const SDL_Event& e);
 
  private:
+  void CreateRenderer(bool hosted);
   void CreateTexture();
 
   SdlLoop& sdlLoop_;
@@ -55,6 +67,8 @@ class SdlWindow : public Window {
   std::string presentPath_ = "SDL renderer";
   bool leftDown_ = false;
   bool screensaverHeld_ = false;
+  std::unique_ptr<X11Host> host_;
+  Timer hostWatch_;
 };
 
 // The Windows virtual-key code of an SDL key (SDL_Keycode); vk::kUnknown for

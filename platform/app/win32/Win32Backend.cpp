@@ -14,4 +14,8 @@ std::unique_ptr<Window> CreateNativeShowWindow(EventLoop& loop, const std::strin
   return std::make_unique<Win32Window>(*win32, title);
 }
 
+std::unique_ptr<Window> CreateNativeHostedWindow(EventLoop&, unsigned long) { return nullptr; }
+
+bool NativeRunsUnderScreensaverDaemons() { return false; }
+
 }  // namespace ls

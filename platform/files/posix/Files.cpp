@@ -270,6 +270,13 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& path) {
   return std::make_unique<PosixOutputFile>(fd);
 }
 
+std::unique_ptr<OutputFile> OutputFile::CreateNew(const std::string& path) {
+  int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixOutputFile>(fd);
+}
+
 void ShellOpen(const std::string& target) {
   if (target.empty()) return;
   // A short-lived shell starts the opener in the background and exits at

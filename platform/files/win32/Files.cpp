@@ -280,6 +280,12 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& path) {
   return std::make_unique<Win32OutputFile>(file);
 }
 
+std::unique_ptr<OutputFile> OutputFile::CreateNew(const std::string& path) {
+  HANDLE file = CreateForWriting(path, CREATE_NEW);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<Win32OutputFile>(file);
+}
+
 void ShellOpen(const std::string& target) {
   if (target.empty()) return;
   ShellExecuteW(nullptr, L"open", Widen(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);

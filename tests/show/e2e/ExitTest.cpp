@@ -166,12 +166,13 @@ TEST(Shutdown, WorkingFolderIsGoneAfterTheShow) {
   Sandbox box;
   const std::string scr = Pack(box, PicturesSection({box.WriteFile("media/p.bmp", SolidBmp(32, 24, 0xFF0000))}, 1, "File{i}Sound=" +
                       box.WriteFile("media/s.wav", WavOfLength(200)) + "\n"));
-  // A folder left by a show that was killed is replaced, then removed too.
-  fs::create_directories(box.WorkingFolder() + "/pictures");
+  // A folder left by a show that was killed goes at the next start.
+  const std::string abandoned = box.PlantAbandonedPlayerFolder();
   const auto trace = Simulate(box, scr, "--seconds 5 --input 4000:key:27");
   EXPECT_EQ(Events(trace, "exit").at(0).Str("reason"), "esc");
   EXPECT_TRUE(trace.back().Bool("workdir_removed"));
-  EXPECT_FALSE(fs::exists(box.WorkingFolder()));
+  EXPECT_FALSE(fs::exists(abandoned));
+  EXPECT_TRUE(fs::is_empty(box.TempFolder()));
 }
 
 }  // namespace

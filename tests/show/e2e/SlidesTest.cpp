@@ -35,7 +35,7 @@ TEST(Slides, PackageOrderComesRoundAgain) {
   EXPECT_EQ(trace.front().Int("images"), 3);
   EXPECT_EQ(trace.back().ev, "end");
   EXPECT_TRUE(trace.back().Bool("workdir_removed"));
-  EXPECT_FALSE(fs::exists(box.WorkingFolder()));
+  EXPECT_TRUE(box.WorkingFolders().empty());
 }
 
 TEST(Slides, RandomOrderNeverRepeatsAndAlternatesWithTwo) {

@@ -81,7 +81,9 @@ TEST(RealPlayer, DemoShowRunsAndEndsOnAKey) {
   // The splash fades in and stays 4 s, then the first picture comes; on a
   // busy machine with software rendering that takes a while.
   SleepMs(16000);
-  EXPECT_TRUE(fs::exists(box.WorkingFolder() + "/pictures"));
+  const std::vector<std::string> working = box.WorkingFolders();
+  ASSERT_EQ(working.size(), 1u);
+  EXPECT_TRUE(fs::exists(working[0] + "/pictures"));
   const auto during = Screenshot();
   ASSERT_TRUE(during.has_value());
   WritePng(*during, std::string(LS_BINARY_DIR) + "/show-real-player-during.png");
@@ -104,7 +106,7 @@ TEST(RealPlayer, DemoShowRunsAndEndsOnAKey) {
   }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_FALSE(fs::exists(box.WorkingFolder()));
+  EXPECT_TRUE(box.WorkingFolders().empty());
   SleepMs(300);
   const auto after = Screenshot();
   ASSERT_TRUE(after.has_value());
@@ -149,7 +151,7 @@ TEST(RealPlayer, MouseMovementEndsTheShow) {
   }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_FALSE(fs::exists(box.WorkingFolder()));
+  EXPECT_TRUE(box.WorkingFolders().empty());
 }
 
 }  // namespace
