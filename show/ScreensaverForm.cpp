@@ -68,6 +68,13 @@ TScreensaverForm::TScreensaverForm(const ShowEnvironment& env)
 
   window_.handlers.onKeyDown = [this](int key, bool alt) { FormKeyDown(key, alt); };
   window_.handlers.onDeactivate = [this] { FormDeactivate(); };
+  // At the end of the session the working folder cannot wait for the
+  // show's orderly close.
+  window_.handlers.onEndSession = [this] {
+    MusicPlayer->Stop();
+    SoundPlayer->Stop();
+    workFolder_.reset();
+  };
   // A close request from the desktop ends the show like any exit, silently.
   window_.handlers.onClose = [this] {
     ScreenView->Stop();
@@ -82,6 +89,7 @@ TScreensaverForm::~TScreensaverForm() {
   window_.handlers.onKeyDown = nullptr;
   window_.handlers.onDeactivate = nullptr;
   window_.handlers.onClose = nullptr;
+  window_.handlers.onEndSession = nullptr;
 }
 
 const PictureEntry* TScreensaverForm::Entry(int index) const {

@@ -54,6 +54,10 @@ struct WindowHandlers {
   // The user or the desktop asked the window to close; when unset, the loop
   // is terminated.
   std::function<void()> onClose;
+  // The desktop session ends (Windows logoff): the process may be ended
+  // right after this returns, so whatever must not be left behind goes here,
+  // at once. A close request follows.
+  std::function<void()> onEndSession;
   // The client area changed its size.
   std::function<void()> onResize;
   // The window needs its invalid area painted; the content calls Present.

@@ -452,6 +452,10 @@ struct Win32OptionDialog::Impl {
       case WM_CLOSE:
         End(TModalResult::Cancel);
         return TRUE;
+      case WM_ENDSESSION:
+        // The session ends: the dialog closes as its close box does.
+        if (wParam) End(TModalResult::Cancel);
+        return TRUE;
       case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->hwndFrom == pageControl && header->code == TCN_SELCHANGE) {

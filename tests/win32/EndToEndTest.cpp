@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/app/PreviewWindow.h"
 #include "platform/files/Files.h"
@@ -42,8 +43,21 @@ std::wstring TempFolder() {
   GetTempPathW(MAX_PATH + 1, buffer);
   return buffer;
 }
-// Where the show unpacks its package.
-std::wstring WorkingFolder() { return TempFolder() + L"screensavertempdirectory"; }
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Where shows unpack their packages: each in a folder of its player's own.
+std::vector<std::wstring> WorkingFolders() {
+  std::vector<std::wstring> out;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((TempFolder() + L"lanternslide-*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return out;
+  do {
+    const std::wstring working = TempFolder() + found.cFileName + L"\\screensavertempdirectory";
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && Exists(working)) out.push_back(working);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return out;
+}
 
 // The demo's user settings file: the user's application data folder, our
 // folder, then the name made of the screensaver's base name ("demo").
@@ -52,8 +66,6 @@ std::wstring DemoUserSettingsFile() {
   GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH + 1);
   return std::wstring(appData) + L"\\lanternslide\\screensaverusersettingdemo.ini";
 }
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::wstring IniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
   wchar_t value[256] = {};
@@ -82,7 +94,8 @@ HWND FindShowWindow(DWORD pid) {
 // Removes what an earlier, killed run may have left, so every test starts
 // as on a fresh desktop.
 void ClearLeftovers() {
-  DeleteFolderTree(Narrow(WorkingFolder()));
+  for (const std::wstring& working : WorkingFolders())
+    DeleteFolderTree(Narrow(working.substr(0, working.rfind(L'\\'))));
   DeleteFileW(DemoUserSettingsFile().c_str());
 }
 
@@ -97,6 +110,27 @@ std::string Describe(const PictureDistance& d) {
 // build composes it: same blocks of colour, allowing for the two systems'
 // JPEG decoders and fonts, and clearly not the splash (the same scene
 // darkened under a title).
+// At logoff the system may end the process as soon as the show window has
+// answered WM_ENDSESSION: by then the working folder is gone, and the show
+// then closes the normal way.
+TEST(Win32EndToEnd, TheEndOfTheSessionLeavesNothingBehind) {
+  ClearLeftovers();
+  ChildProcess show;
+  std::string why;
+  ASSERT_TRUE(show.Start(DemoScreensaver(), L"/s", &why)) << why;
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (window = FindShowWindow(show.Pid())) || !show.Running(); }, 60000));
+  ASSERT_NE(window, nullptr) << "the show ended before its window appeared";
+  ASSERT_TRUE(WaitUntil([] { return !WorkingFolders().empty(); }, 60000)) << "nothing was unpacked";
+  DWORD_PTR answer = 0;
+  ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_BLOCK, 10000, &answer), 0);
+  EXPECT_TRUE(WorkingFolders().empty()) << "the working folder outlived WM_ENDSESSION";
+  const std::optional<DWORD> code = show.WaitForExit(10000);
+  ASSERT_TRUE(code.has_value()) << "the show did not end with the session";
+  EXPECT_EQ(*code, 0u);
+  ClearLeftovers();
+}
+
 TEST(Win32EndToEnd, DemoShowShowsItsFirstPictureAndEndsOnAKey) {
   const std::optional<Bitmap> firstPicture = ReferenceFrame("-complete-0.png");
   const std::optional<Bitmap> splash = ReferenceFrame("-complete-splash.png");
@@ -143,7 +177,9 @@ TEST(Win32EndToEnd, DemoShowShowsItsFirstPictureAndEndsOnAKey) {
                      << "; see win32-show-screenshot.png";
   std::printf("first picture on screen: %s (splash: %s)\n", Describe(toPicture).c_str(),
               Describe(toSplash).c_str());
-  EXPECT_TRUE(Exists(WorkingFolder() + L"\\pictures")) << "the package was not unpacked into the temporary folder";
+  const std::vector<std::wstring> working = WorkingFolders();
+  ASSERT_EQ(working.size(), 1u) << "the package was not unpacked into a folder of the show's own";
+  EXPECT_TRUE(Exists(working[0] + L"\\pictures")) << "the package was not unpacked";
 
   // Any key ends the demo's show (ExitOnKeyPress=1).
   PostMessageW(window, WM_KEYDOWN, 'A', 0x001E0001);
@@ -151,7 +187,7 @@ TEST(Win32EndToEnd, DemoShowShowsItsFirstPictureAndEndsOnAKey) {
   const std::optional<DWORD> code = show.WaitForExit(30000);
   ASSERT_TRUE(code.has_value()) << "the show did not end on a key";
   EXPECT_EQ(*code, 0u);
-  EXPECT_FALSE(Exists(WorkingFolder())) << "the working folder was left behind";
+  EXPECT_TRUE(WorkingFolders().empty()) << "the working folder was left behind";
   EXPECT_TRUE(TopLevelWindowsOf(show.Pid(), false).empty());
   PumpMessages(300);
   EXPECT_GT(CompareBlocks(CaptureScreen(), *firstPicture).meanDifference, 10.0)

@@ -155,6 +155,14 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       CloseRequested();
       return 0;
+    case WM_ENDSESSION:
+      // The process may be ended as soon as this returns: what must not be
+      // left behind goes now, then the show closes the normal way.
+      if (wParam) {
+        if (handlers.onEndSession) handlers.onEndSession();
+        CloseRequested();
+      }
+      return 0;
     default:
       break;
   }
