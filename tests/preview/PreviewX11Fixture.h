@@ -39,12 +39,15 @@ inline int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 class PreviewProcess {
  public:
-  // Runs argv (argv[0] the program file) with standard error into errFile.
-  PreviewProcess(const std::vector<std::string>& args, const std::string& errFile) {
+  // Runs argv (argv[0] the program file) with standard error (and with
+  // `outputToo` standard output) into errFile.
+  PreviewProcess(const std::vector<std::string>& args, const std::string& errFile,
+                 bool outputToo = false) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    if (outputToo) posix_spawn_file_actions_adddup2(&actions, 2, 1);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

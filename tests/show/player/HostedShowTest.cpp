@@ -207,6 +207,67 @@ TEST_F(HostedShowTest, EveryModeEndsTheNormalWayOnATerminationSignal) {
   }
 }
 
+// A session bus of the test's own, and a monitor that records every call on it.
+class SessionBus {
+ public:
+  explicit SessionBus(const std::string& log) {
+    FILE* p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+    if (!p) return;
+    char address[512] = {}, pid[32] = {};
+    const bool ok = fgets(address, sizeof address, p) && fgets(pid, sizeof pid, p);
+    pclose(p);
+    if (!ok) return;
+    address_ = address;
+    address_.erase(address_.find_last_not_of("\n") + 1);
+    daemon_ = std::atoi(pid);
+    setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    monitor_ = std::make_unique<PreviewProcess>(std::vector<std::string>{"/usr/bin/dbus-monitor", "--session"}, log,
+                                                true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the monitor is listening
+  }
+  ~SessionBus() {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    monitor_.reset();  // killed by its process id
+    if (daemon_ > 0) kill(daemon_, SIGTERM);
+  }
+  bool Up() const { return daemon_ > 0 && monitor_ && monitor_->Spawned(); }
+
+ private:
+  std::string address_;
+  pid_t daemon_ = 0;
+  std::unique_ptr<PreviewProcess> monitor_;
+};
+
+// The daemon blanks the screen and runs us: asking the desktop to hold off
+// blanking would have the desktop end the very screensaver that runs.
+TEST_F(HostedShowTest, HackModeNeverAsksTheDesktopToHoldOffBlanking) {
+  const std::string saver = RedScreensaver();
+  const Window host = MakeParent(320, 240);
+  const struct {
+    std::vector<std::string> args;
+    bool inhibits;
+  } cases[] = {
+      {{"/s"}, true},  // the full-screen show does: the desktop's saver must not start over it
+      {{"--window-id", std::to_string(host)}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const std::string log = box.Path("bus.txt");
+    SessionBus bus(log);
+    ASSERT_TRUE(bus.Up()) << "cannot start a session bus";
+    std::vector<std::string> argv{saver};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    PreviewProcess player(argv, ErrFile());
+    ASSERT_TRUE(WaitForWorkingFolder());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(player.Pid(), SIGTERM);
+    EXPECT_EQ(player.WaitForExit(), 0);
+    const std::string calls = ls::test::ReadFile(log);
+    EXPECT_EQ(calls.find("member=Inhibit") != std::string::npos, c.inhibits) << calls;
+    EXPECT_EQ(calls.find("member=SimulateActivity"), std::string::npos);
+  }
+}
+
 TEST_F(HostedShowTest, BadWindowsAreOneClearLineAndExitOne) {
   const std::string saver = RedScreensaver();
   const struct {
