@@ -210,6 +210,7 @@ bool TScreensaverForm::WMSysCommand(uint32_t command) {
 
 void TScreensaverForm::SplashTimerTimer() {
   SplashTimer.SetEnabled(false);
+  if (closed_) return;
   // A splash image that exists but cannot be decoded counts as missing, so
   // the slides and the music still start.
   std::optional<Bitmap> splash;
@@ -226,6 +227,7 @@ void TScreensaverForm::SplashTimerTimer() {
     splashTransition_ = true;
     ScreenView->Execute();
     splashTransition_ = false;
+    if (closed_) return;  // the exit came during the splash: neither music nor slides
   } else {
     if (observer_) observer_->SplashStarted(std::nullopt, 0);
     SplashInterval_ = 1;
@@ -242,6 +244,7 @@ void TScreensaverForm::SplashTimerTimer() {
 
 void TScreensaverForm::ScreenTimerTimer() {
   ScreenTimer.SetEnabled(false);
+  if (closed_) return;  // an exit came in the same pass: no new slide
   ScreenView->SetPicture(Bitmap());
   if (settings_.ClearOldImage) {
     ScreenView->SetClearOldImage(true);
@@ -249,6 +252,7 @@ void TScreensaverForm::ScreenTimerTimer() {
     ScreenView->Execute();
   }
   ScreenView->SetClearOldImage(false);
+  if (closed_) return;  // the exit came during the clearing pass
 
   Random& random = SharedRandom();
   random.ReseedFromClock(Application().GetTickCount());
@@ -328,6 +332,7 @@ void TScreensaverForm::ScreenTimerTimer() {
 
 void TScreensaverForm::ScreenViewComplete() {
   if (ScreenView->ClearOldImage()) return;  // the end of a clearing pass
+  if (closed_) return;
   if (observer_)
     observer_->TransitionCompleted(splashTransition_ ? std::nullopt
                                                      : std::optional<int>(CurrentPicture_));
@@ -340,6 +345,7 @@ void TScreensaverForm::ScreenViewComplete() {
 void TScreensaverForm::MusicTimerTimer() {
   if (!prefs_.UserPlayMusic) return;
   MusicTimer.SetEnabled(false);
+  if (closed_) return;
   const int count = static_cast<int>(MusicFiles.size());
   Random& random = SharedRandom();
   if (settings_.PlayMusicOrder == 1) {
@@ -382,6 +388,7 @@ void TScreensaverForm::StartTrack(int track) {
 }
 
 void TScreensaverForm::MusicPlayerEndOfStream() {
+  if (closed_) return;
   if (observer_) observer_->TrackEnded(CurrentTrack_);
   MusicPlayer->SetFileName("");
   MusicTimer.SetInterval(IntervalMs(settings_.PlayMusicInterval));

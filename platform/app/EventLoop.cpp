@@ -1,5 +1,7 @@
 #include "platform/app/EventLoop.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <future>
 #include <stdexcept>
@@ -42,15 +44,23 @@ EventLoop::~EventLoop() {
 
 void EventLoop::Run() {
   while (!Terminated()) {
-    bool did = false;
-    try {
-      did = Pass();
-    } catch (...) {
-      if (OnException) OnException(std::current_exception());
-      did = true;
-    }
+    const bool did = Pass();
     if (Terminated()) break;
     if (!did) Idle(NextTimerDue());
+  }
+}
+
+void EventLoop::HandlerFailed(std::exception_ptr failure) noexcept {
+  try {
+    if (OnException) {
+      OnException(failure);
+      return;
+    }
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lanternslide: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "lanternslide: a handler failed\n");
   }
 }
 
@@ -110,7 +120,10 @@ bool EventLoop::HasPostedCalls() {
 }
 
 bool EventLoop::Pass() {
-  bool did = PumpInput();
+  // Input handlers run inside the backend's own dispatch; a failure there
+  // ends the rest of this pass's input, which the next pass picks up.
+  bool did = true;
+  RunHandler([&] { did = PumpInput(); });
   did |= RunPostedCalls();
   did |= FireDueTimers();
   did |= PaintWindows();
@@ -133,7 +146,7 @@ bool EventLoop::RunPostedCalls() {
       call = std::move(posted_.front());
       posted_.pop_front();
     }
-    call();
+    RunHandler(call);
   }
   return count > 0;
 }
@@ -156,7 +169,7 @@ bool EventLoop::FireDueTimers() {
     if (!t->Enabled() || t->Interval() == 0 || TicksUntil(t->DueAt(), GetTickCount()) > 0) continue;
     t->Restart();
     fired = true;
-    if (t->OnTimer) t->OnTimer();
+    if (t->OnTimer) RunHandler(t->OnTimer);
   }
   return fired;
 }

@@ -39,10 +39,12 @@ class EventLoop {
 
   // Handles messages until Terminate; returns at once when already
   // terminated. An exception from a handler ends that handler only: it goes to
-  // OnException (when set) and the loop carries on.
+  // OnException (or, without one, one line on standard error) and the loop
+  // carries on.
   void Run();
-  // Handles everything pending now (at least one pass), then returns. An
-  // exception from a handler passes out to the caller.
+  // Handles everything pending now (at least one pass), then returns. Handlers
+  // end as in Run: a failing timer or input handler between the frames of a
+  // transition does not end the transition that called this.
   void ProcessMessages();
   // Waits until a message arrives or `ms` milliseconds of the loop's clock
   // have passed, whichever is first, without handling anything: a timer that
@@ -73,8 +75,21 @@ class EventLoop {
   void Synchronize(const std::function<void()>& call);
   bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
-  // Receives exceptions that end a handler inside Run; none = ignored.
+  // Receives exceptions that end a handler; without it they are reported
+  // with one line on standard error.
   std::function<void(std::exception_ptr)> OnException;
+
+  // Runs one handler (a timer's, a posted call, a window's input or paint):
+  // an exception ends that handler only and goes to OnException.
+  template <typename Handler>
+  void RunHandler(Handler&& handler) noexcept {
+    try {
+      handler();
+    } catch (...) {
+      HandlerFailed(std::current_exception());
+    }
+  }
+  void HandlerFailed(std::exception_ptr failure) noexcept;
 
   // Timer bookkeeping; called by Timer only.
   void TimerChanged(Timer* timer);

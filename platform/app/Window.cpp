@@ -25,37 +25,37 @@ void Window::Update() {
   if (invalid_.IsEmpty()) return;
   const Rect area = invalid_;
   invalid_ = {};
-  if (handlers.onPaint) handlers.onPaint(area);
+  if (handlers.onPaint) loop_.RunHandler([&] { handlers.onPaint(area); });
 }
 
 void Window::KeyDown(int virtualKey, bool alt) {
-  if (handlers.onKeyDown) handlers.onKeyDown(virtualKey, alt);
+  if (handlers.onKeyDown) loop_.RunHandler([&] { handlers.onKeyDown(virtualKey, alt); });
 }
 
 void Window::Click() {
-  if (handlers.onClick) handlers.onClick();
+  if (handlers.onClick) loop_.RunHandler(handlers.onClick);
 }
 
 void Window::MouseMove(int x, int y) {
-  if (handlers.onMouseMove) handlers.onMouseMove(x, y);
+  if (handlers.onMouseMove) loop_.RunHandler([&] { handlers.onMouseMove(x, y); });
 }
 
 void Window::MouseEnter() {
-  if (handlers.onMouseEnter) handlers.onMouseEnter();
+  if (handlers.onMouseEnter) loop_.RunHandler(handlers.onMouseEnter);
 }
 
 void Window::MouseLeave() {
-  if (handlers.onMouseLeave) handlers.onMouseLeave();
+  if (handlers.onMouseLeave) loop_.RunHandler(handlers.onMouseLeave);
 }
 
 void Window::Deactivated() {
   if (!everActivated_) return;
-  if (handlers.onDeactivate) handlers.onDeactivate();
+  if (handlers.onDeactivate) loop_.RunHandler(handlers.onDeactivate);
 }
 
 void Window::CloseRequested() {
   if (handlers.onClose)
-    handlers.onClose();
+    loop_.RunHandler(handlers.onClose);
   else
     loop_.Terminate();
 }

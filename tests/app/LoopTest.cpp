@@ -49,22 +49,45 @@ TEST(Loop, WaitMessageEndsAtTheDeadlineOrWhenSomethingComesDue) {
   EXPECT_EQ(loop.GetTickCount(), 60u);
 }
 
-TEST(Loop, ExceptionLeavesProcessMessagesButNotRun) {
-  HeadlessLoop loop;
-  loop.Post([] { throw std::runtime_error("boom"); });
-  EXPECT_THROW(loop.ProcessMessages(), std::runtime_error);
+// A failing handler ends itself only, in Run and between the frames of a
+// transition (ProcessMessages) alike: the handlers after it still run.
+TEST(Loop, AnExceptionEndsOnlyItsHandler) {
+  HeadlessLoop loop(0);
+  std::vector<std::string> seen;
+  loop.OnException = [&](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+      seen.push_back(x.what());
+    }
+  };
+  Timer failing(loop), after(loop);
+  failing.SetInterval(10);
+  failing.OnTimer = [&] {
+    failing.SetEnabled(false);
+    throw std::runtime_error("timer");
+  };
+  int afterRuns = 0;
+  after.SetInterval(10);
+  after.OnTimer = [&] {
+    after.SetEnabled(false);
+    ++afterRuns;
+  };
+  failing.SetEnabled(true);
+  after.SetEnabled(true);
+  loop.Post([] { throw std::runtime_error("posted"); });
+  bool postedAfter = false;
+  loop.Post([&] { postedAfter = true; });
+  loop.Sleep(10);
+  EXPECT_NO_THROW(loop.ProcessMessages());
+  EXPECT_TRUE(postedAfter);
+  EXPECT_EQ(afterRuns, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"posted", "timer"}));
 
-  int seen = 0;
-  loop.OnException = [&](std::exception_ptr) { ++seen; };
-  loop.Post([] { throw std::runtime_error("boom"); });
-  bool after = false;
-  loop.Post([&] {
-    after = true;
-    loop.Terminate();
-  });
+  loop.Post([] { throw std::runtime_error("in run"); });
+  loop.Post([&] { loop.Terminate(); });
   loop.Run();
-  EXPECT_EQ(seen, 1);
-  EXPECT_TRUE(after);
+  EXPECT_EQ(seen.back(), "in run");
 }
 
 TEST(Loop, TerminateEndsRunAndRunReturnsAtOnceWhenTerminated) {

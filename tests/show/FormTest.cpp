@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -32,12 +33,13 @@ class FormTest : public ::testing::Test {
     SetApplication(nullptr);
   }
 
-  std::unique_ptr<TScreensaverForm> Start(const std::string& extraIni) {
+  std::unique_ptr<TScreensaverForm> Start(const std::string& extraIni, ShowObserver* observer = nullptr) {
     test::WriteDirectRunSettings(box, test::PicturesSection({box.WriteFile("media/p.bmp", test::SolidBmp(32, 24, 0xFF0000))}, 1) + extraIni);
     ShowEnvironment env;
     env.programPath = box.WriteFile("player", "no package here");
     env.window = &window;
     env.media = BackendKind::kHeadless;
+    env.observer = observer;
     return std::make_unique<TScreensaverForm>(env);
   }
 
@@ -57,6 +59,43 @@ TEST_F(FormTest, AnyKeyWithAltEndsTheShowOnlyWithKeyExit) {
     window.Deliver(altF4);
     EXPECT_EQ(loop.Terminated(), keyExit);
   }
+}
+
+// A handler that fails between the frames of a slide's transition (here the
+// music's, through its observer) ends only itself: the transition completes
+// and the slides go on.
+TEST_F(FormTest, AFailingHandlerDuringATransitionEndsOnlyItself) {
+  struct SecondTrackFails : ShowObserver {
+    void ShowStarted(bool, int, int) override {}
+    void SplashStarted(const std::optional<std::string>&, int) override {}
+    void SlideStarted(int, int, int, bool) override { ++slides; }
+    void SlideSkipped(int, SkipReason) override {}
+    void TransitionCompleted(std::optional<int>) override { ++completes; }
+    void SoundStarted(int, const std::string&) override {}
+    void TrackStarted(int, const std::string&) override {
+      if (++tracks == 2) {
+        inTransition = slides > completes;
+        throw std::runtime_error("the track's handler fails");
+      }
+    }
+    void TrackEnded(int) override {}
+    void ShowEnding(ExitReason) override {}
+    int slides = 0, completes = 0, tracks = 0;
+    bool inTransition = false;
+  } observer;
+  int failures = 0;
+  loop.OnException = [&](std::exception_ptr) { ++failures; };
+  // The first track (300 ms) starts at 1100; the second a second after its
+  // end, during the first slide's transition (2100 to 4100).
+  const std::string track = box.WriteFile("media/t.wav", test::WavOfLength(300));
+  auto form = Start("[Music]\nMusicCount=1\nPlayMusicInterval=1\nPlayMusicLoop=1\n[Musics]\nMusic1=" + track + "\n",
+                    &observer);
+  loop.RunFor(9000);
+  EXPECT_GE(observer.tracks, 2);
+  EXPECT_TRUE(observer.inTransition) << "the failure did not come during a transition";
+  EXPECT_EQ(failures, 1);
+  EXPECT_GE(observer.completes, 2) << "the show stalled after the failing handler";
+  EXPECT_GE(observer.slides, 2);
 }
 
 TEST_F(FormTest, RefusesOnlyTheScreensaverCommand) {

@@ -362,14 +362,19 @@ TEST_F(ViewTest, ExceptionFromOnStartFreesTheImagesAndPassesOn) {
   EXPECT_EQ(log.back(), "complete");
 }
 
-TEST_F(ViewTest, ExceptionFromAHandlerDuringTheWaitEndsTheRunWithoutComplete) {
+// A handler that fails between frames ends only itself: the run goes on to
+// its end, so whoever waits for OnComplete (the show's next slide) gets it.
+TEST_F(ViewTest, ExceptionFromAHandlerDuringTheWaitEndsOnlyThatHandler) {
   view.SetPicture(Solid(W, H, kRed));
   view.SetStyle(kRevealFromLeft);
   view.SetStep(25);
+  int failures = 0;
+  loop.OnException = [&](std::exception_ptr) { ++failures; };
   loop.Post([] { throw std::logic_error("timer handler failed"); });
-  EXPECT_THROW(view.Execute(), std::logic_error);
+  EXPECT_NO_THROW(view.Execute());
   EXPECT_FALSE(view.Busy());
-  EXPECT_EQ(std::count(log.begin(), log.end(), "complete"), 0);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "complete"), 1);
 }
 
 TEST_F(ViewTest, StopFromAFrameHandlerDoesNotFreeTheImagesUnderTheFrame) {

@@ -162,6 +162,34 @@ TEST(DirectRun, MediaInPlaceStepFourAndNothingLeftBehind) {
   EXPECT_EQ(left, (std::vector<std::string>{"globalscreensaverini.ini"}));
 }
 
+// An exit handled in the same pass as a due timer: the show is closing, so
+// the timer starts nothing (no slide, sound or track after the exit).
+TEST(Shutdown, NothingNewStartsOnceTheShowIsClosing) {
+  Sandbox box;
+  const std::string track = box.WriteFile("media/t.wav", WavOfLength(300));
+  const std::string sound = box.WriteFile("media/s.wav", WavOfLength(200));
+  WriteDirectRunSettings(box, PicturesSection({box.WriteFile("media/p.bmp", SolidBmp(32, 24, 0xFF0000))}, 1,
+                                              "File{i}Sound=" + sound + "\n") +
+                                  "[Music]\nMusicCount=1\nPlayMusicInterval=0\n[Musics]\nMusic1=" + track + "\n");
+  // Undisturbed, the first track starts at 1100 and the first slide at 2100.
+  const auto undisturbed = Simulate(box, ShowRunnerPath(), "--seconds 3");
+  ASSERT_FALSE(Events(undisturbed, "track").empty());
+  ASSERT_FALSE(Events(undisturbed, "slide").empty());
+  const uint32_t trackAt = Events(undisturbed, "track")[0].t, slideAt = Events(undisturbed, "slide")[0].t;
+  for (const uint32_t at : {trackAt, slideAt}) {
+    SCOPED_TRACE("Esc at " + std::to_string(at));
+    const auto trace = Simulate(box, ShowRunnerPath(), "--seconds 10 --input " + std::to_string(at) + ":key:27");
+    bool closing = false;
+    for (const auto& e : trace) {
+      if (e.ev == "exit") closing = true;
+      if (closing) {
+        EXPECT_TRUE(e.ev == "exit" || e.ev == "end" || e.ev == "complete") << e.ev << " at " << e.t;
+      }
+    }
+    EXPECT_TRUE(closing);
+  }
+}
+
 TEST(Shutdown, WorkingFolderIsGoneAfterTheShow) {
   Sandbox box;
   const std::string scr = Pack(box, PicturesSection({box.WriteFile("media/p.bmp", SolidBmp(32, 24, 0xFF0000))}, 1, "File{i}Sound=" +
