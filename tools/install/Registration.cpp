@@ -128,9 +128,11 @@ class Changes {
       if (!ec) fs::permissions(it->path, perms, ec);
     }
     // Folders made for us go again when nothing else came into them.
-    for (auto it = folders_.begin(); it != folders_.end(); ++it) {
+    std::sort(folders_.begin(), folders_.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& folder : folders_) {
       std::error_code ec;
-      fs::remove(*it, ec);
+      fs::remove(folder, ec);
     }
   }
 
@@ -139,7 +141,7 @@ class Changes {
     std::optional<std::string> bytes;  // nullopt: nothing was there
   };
   std::vector<Saved> saved_;
-  std::vector<std::string> folders_;  // innermost first
+  std::vector<std::string> folders_;
   bool committed_ = false;
 };
 
