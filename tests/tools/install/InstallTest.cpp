@@ -90,18 +90,21 @@ TEST_F(InstallTest, RegistersFirstAndUninstallGivesEverythingBack) {
   EXPECT_NE(menu.find("\nExec=" + Copy() + " /c\n"), std::string::npos) << menu;
   EXPECT_NE(menu.find("Type=Application\n"), std::string::npos) << menu;
 
-  // The user chose the GL entry meanwhile (index 2 with ours first), though
-  // before install the maze (index 1 then) was chosen.
+  // The user chose attraction meanwhile (index 3 with ours first): that
+  // choice stays, at its index without ours.
   std::string chosen = prefs;
-  chosen.replace(chosen.find("selected:\t0"), 11, "selected:\t2");
+  chosen.replace(chosen.find("selected:\t0"), 11, "selected:\t3");
   test::WriteFile(Prefs(), chosen);
   ASSERT_EQ(Tool("uninstall " + test::Quote(file)).exitCode, 0);
-  // The GL entry is index 1 again once ours is gone: the user's file as it was.
-  EXPECT_EQ(test::ReadFile(Prefs()), kUserPrefs);
+  std::string back = kUserPrefs;
+  back.replace(back.find("selected:\t1"), 11, "selected:\t2");
+  EXPECT_EQ(test::ReadFile(Prefs()), back);
   EXPECT_EQ(HomeFiles(), std::vector<std::string>({".local", ".local/share", ".local/share/applications",
                                                    ".xscreensaver"}));
 
-  // Installed and uninstalled while ours stays chosen: the earlier choice returns.
+  // Installed and uninstalled while ours stays chosen: the earlier choice
+  // (the GL entry, index 1) returns.
+  test::WriteFile(Prefs(), kUserPrefs);
   ASSERT_EQ(Tool("install " + test::Quote(file)).exitCode, 0);
   ASSERT_EQ(Tool("uninstall " + test::Quote(file)).exitCode, 0);
   EXPECT_EQ(test::ReadFile(Prefs()), kUserPrefs);
