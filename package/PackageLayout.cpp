@@ -110,6 +110,31 @@ PackageLayout InspectPackage(const std::string& path) {
   return layout;
 }
 
+PackageExtent FindPackageExtent(const std::string& path) {
+  PackageExtent extent;
+  PackageReader reader(path);
+  if (!reader.IsOpen()) {
+    extent.problem = "cannot read " + path;
+    return extent;
+  }
+  extent.end = reader.FileSize();
+  if (reader.ReadMarker() != kPackageMarker) {
+    extent.problem = path + " carries no screensaver package";
+    return extent;
+  }
+  std::optional<std::string> text = reader.ReadSettingsBlock();
+  for (const PlannedBlock& b : text ? PlanBlocks(IniFile::FromText(*text), INT32_MAX)
+                                    : std::vector<PlannedBlock>{}) {
+    if (b.size != 0 && !reader.Skip(b.size, b.name)) break;
+  }
+  if (reader.Stopped()) {
+    extent.problem = "the package of " + path + " is damaged: reading stopped at " + reader.StopReason();
+    return extent;
+  }
+  extent.start = reader.Position();
+  return extent;
+}
+
 int ExtractPackageBlocks(const std::string& path, const PackageLayout& layout, const std::string& dir) {
   auto in = InputFile::Open(path);
   if (!in) throw std::runtime_error("cannot open " + path);

@@ -30,6 +30,17 @@ struct PackageLayout {
 // Walks the whole package as a show does for a user who shows backgrounds.
 PackageLayout InspectPackage(const std::string& path);
 
+// Where the package lies in a file: from the front of its frontmost block
+// (every picture of ImageCount counted, however many) to the end of the file.
+// The program in front of it, if any, is not looked at: a player for Linux,
+// one for Windows, or nothing at all.
+struct PackageExtent {
+  int64_t start = 0;
+  int64_t end = 0;      // the file's size
+  std::string problem;  // empty when the package is whole; else one line saying why not
+};
+PackageExtent FindPackageExtent(const std::string& path);
+
 // Writes every present, safe block of `layout` into folder `dir` (created if
 // needed) under LayoutBlock::file, through the one copy buffer. Returns the
 // number of files written; throws std::runtime_error when one cannot be.

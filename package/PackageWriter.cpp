@@ -9,6 +9,7 @@
 
 #include "package/IniFile.h"
 #include "package/Package.h"
+#include "package/PackageLayout.h"
 #include "platform/files/Files.h"
 
 namespace ls {
@@ -66,11 +67,13 @@ class Output {
   void Write(const void* data, size_t n) {
     if (!file_->Write(data, n)) throw PackError("cannot write " + temp_);
   }
-  void Append(const std::string& source, int64_t size, std::vector<uint8_t>& buffer) {
+  // Appends the bytes [from, from + size) of the file `source`.
+  void Append(const std::string& source, int64_t size, std::vector<uint8_t>& buffer, int64_t from = 0) {
     auto in = InputFile::Open(source);
     if (!in) throw PackError("cannot read " + source);
-    for (int64_t offset = 0; offset < size;) {
-      const size_t n = static_cast<size_t>(std::min<int64_t>(size - offset, static_cast<int64_t>(buffer.size())));
+    for (int64_t offset = from; offset < from + size;) {
+      const size_t n = static_cast<size_t>(
+          std::min<int64_t>(from + size - offset, static_cast<int64_t>(buffer.size())));
       if (!in->ReadAt(offset, buffer.data(), n)) throw PackError("cannot read " + source);
       Write(buffer.data(), n);
       offset += static_cast<int64_t>(n);
@@ -171,6 +174,20 @@ PackSummary PackScreensaver(const std::string& projectPath, const std::string& p
   summary.packageBytes += static_cast<int64_t>(trailer.size());
   out.Finish();
   return summary;
+}
+
+int64_t RepackScreensaver(const std::string& screensaverPath, const std::string& playerPath,
+                          const std::string& outPath) {
+  const PackageExtent extent = FindPackageExtent(screensaverPath);
+  if (!extent.problem.empty()) throw PackError(extent.problem);
+  auto player = InputFile::Open(playerPath);
+  if (!player) throw PackError("cannot read player " + playerPath);
+  std::vector<uint8_t> buffer(kCopyBufferSize);
+  Output out(outPath);
+  out.Append(playerPath, player->Size(), buffer);
+  out.Append(screensaverPath, extent.end - extent.start, buffer, extent.start);
+  out.Finish();
+  return extent.end - extent.start;
 }
 
 }  // namespace ls

@@ -32,4 +32,13 @@ struct PackSummary {
 PackSummary PackScreensaver(const std::string& projectPath, const std::string& playerPath,
                             const std::string& outPath);
 
+// Writes the screensaver at outPath: the player's bytes followed by the
+// package of the file at screensaverPath (whatever program stands in front of
+// it there: a player for another system, or none), written and made
+// executable as PackScreensaver does. Returns the package's size. Throws
+// PackError when the file carries no whole package or a file cannot be
+// read or written.
+int64_t RepackScreensaver(const std::string& screensaverPath, const std::string& playerPath,
+                          const std::string& outPath);
+
 }  // namespace ls

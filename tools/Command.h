@@ -21,6 +21,10 @@ struct CommandInfo {
 
 std::map<std::string, CommandInfo>& Commands();
 
+// The player built beside the tool: "lanternslide" on Linux,
+// "lanternslide.scr" on Windows.
+std::string PlayerBesideTheTool();
+
 struct CommandRegistration {
   CommandRegistration(const std::string& name, const std::string& summary, CommandFn fn) {
     Commands()[name] = CommandInfo{summary, std::move(fn)};

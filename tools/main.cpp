@@ -3,12 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/Files.h"
 #include "tools/Command.h"
 
 namespace ls::tool {
 std::map<std::string, CommandInfo>& Commands() {
   static std::map<std::string, CommandInfo> commands;
   return commands;
+}
+
+std::string PlayerBesideTheTool() {
+  const std::string self = ls::ProgramFilePath();
+  const std::string player = self.substr(0, self.find_last_of("/\\") + 1) + "lanternslide";
+  return !ls::FileExists(player) && ls::FileExists(player + ".scr") ? player + ".scr" : player;
 }
 }  // namespace ls::tool
 

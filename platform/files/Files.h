@@ -44,6 +44,10 @@ std::string PrivateTempFolderIn(const std::string& parent);
 // path is still returned: reading finds no file, writing reports the error.
 // FolderError only when the user has no home (or application data) folder.
 std::string GetWindowsFolder();
+// The user's home folder without a trailing separator. POSIX: $HOME, else the
+// password database's; Windows: the profile folder. FolderError when there is
+// none.
+std::string HomeFolder();
 // Full path of the running program file.
 std::string ProgramFilePath();
 // The file's name without folder and without its extension (from the last

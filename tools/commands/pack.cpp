@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "package/PackageWriter.h"
-#include "platform/files/Files.h"
 #include "tools/Command.h"
 #include "tools/Options.h"
 
@@ -26,14 +25,7 @@ int Pack(const std::vector<std::string>& args) {
                            "the player to copy: the Linux player or the Windows\n"
                  "lanternslide.scr (default: the player beside this tool)")});
   if (const auto exit = table.Parse(args)) return *exit;
-  if (player.empty()) {
-    // The player built beside the tool: "lanternslide" on Linux,
-    // "lanternslide.scr" on Windows.
-    const std::string self = ls::ProgramFilePath();
-    const std::string folder = self.substr(0, self.find_last_of("/\\") + 1);
-    player = folder + "lanternslide";
-    if (!ls::FileExists(player) && ls::FileExists(player + ".scr")) player += ".scr";
-  }
+  if (player.empty()) player = PlayerBesideTheTool();
   try {
     const ls::PackSummary summary = ls::PackScreensaver(project, player, out);
     std::printf("%s: %d media blocks, %lld package bytes\n", out.c_str(), summary.blocks,

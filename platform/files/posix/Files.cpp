@@ -143,17 +143,20 @@ std::string PrivateTempFolderIn(const std::string& parent) {
   return folder + "/";
 }
 
+std::string HomeFolder() {
+  std::string home = EnvOrEmpty("HOME");
+  if (home.empty()) {
+    const struct passwd* pw = ::getpwuid(::getuid());
+    if (pw && pw->pw_dir) home = pw->pw_dir;
+  }
+  if (home.empty()) throw FolderError("the user has no home folder");
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  return home;
+}
+
 std::string GetWindowsFolder() {
   std::string base = EnvOrEmpty("XDG_CONFIG_HOME");
-  if (base.empty()) {
-    std::string home = EnvOrEmpty("HOME");
-    if (home.empty()) {
-      const struct passwd* pw = ::getpwuid(::getuid());
-      if (pw && pw->pw_dir) home = pw->pw_dir;
-    }
-    if (home.empty()) throw FolderError("the user has no home folder for settings");
-    base = home + "/.config";
-  }
+  if (base.empty()) base = HomeFolder() + "/.config";
   std::string folder = NativePath(base);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   folder += "/lanternslide";

@@ -165,6 +165,21 @@ std::string PrivateTempFolderIn(const std::string& parent) {
   return folder + "\\";
 }
 
+std::string HomeFolder() {
+  std::string home;
+  PWSTR known = nullptr;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &known))) home = Narrow(known);
+  CoTaskMemFree(known);
+  if (home.empty()) {
+    const char* profile = std::getenv("USERPROFILE");
+    if (profile) home = profile;
+  }
+  if (home.empty()) throw FolderError("the user has no home folder");
+  home = NativePath(home);
+  while (home.size() > 3 && IsSeparator(home.back())) home.pop_back();
+  return home;
+}
+
 std::string GetWindowsFolder() {
   // The Windows folder itself is not writable for a normal user; the user
   // settings files live in the user's roaming application data instead.
