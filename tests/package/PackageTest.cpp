@@ -4,6 +4,7 @@
 #include <map>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "package/PackageLayout.h"
 #include "package/PackageWriter.h"
@@ -274,6 +275,35 @@ TEST(PackageTest, EveryShowHasAWorkingFolderOfItsOwnAndAbandonedOnesGo) {
   show.folder.reset();
   EXPECT_FALSE(fs::exists(own));
   EXPECT_TRUE(fs::exists(running->Path() + "mine.txt"));
+}
+
+// Another user of a shared temporary folder plants what an older player
+// would have written through: the fixed working folder with links in it, and
+// a player's folder of their own. The show writes through none of it.
+TEST(PackageTest, AHostileTemporaryFolderIsNeverWrittenThrough) {
+  test::Sandbox dir;
+  Project project(dir);
+  const std::string picture = project.Medium("p.jpg", 300);
+  const std::string out = project.Pack("[Picture]\nImageCount=1\n[Pictures]\nFile0=" + picture + "\n");
+  const std::string victim = dir.WriteFile("home/victim.txt", std::string_view("precious"));
+  fs::create_directories(dir.Path("home/victimdir"));
+  fs::create_directories(dir.TempFolder() + "screensavertempdirectory");
+  fs::create_symlink(dir.Path("home/victimdir"), dir.TempFolder() + "screensavertempdirectory/pictures");
+  fs::create_symlink(victim, dir.TempFolder() + "screensavertempdirectory/screensaversetup.ini");
+  const std::string theirs = dir.PlantAbandonedPlayerFolder("lanternslide-theirs");
+  fs::remove(theirs + "/screensavertempdirectory/pictures/Picture0.bmp");
+  fs::create_symlink(victim, theirs + "/screensavertempdirectory/pictures/Picture0.jpg");
+  const bool otherOwner = ::chown(theirs.c_str(), 65534, 65534) == 0;  // nobody's, where we may
+
+  const ShowPackage show = ExtractShowPackage(out, nullptr);
+  ASSERT_TRUE(show.folder);
+  EXPECT_EQ(ReadFile(show.media.pictures.at(0).file), project.Content(picture));
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_TRUE(fs::is_empty(dir.Path("home/victimdir")));
+  // Someone else's folder is not ours to remove, locked or not.
+  if (otherOwner) {
+    EXPECT_TRUE(fs::exists(theirs));
+  }
 }
 
 TEST(PackageTest, WorkingFilesAreNeverWrittenThroughWhatIsAlreadyThere) {
