@@ -54,7 +54,9 @@ std::string ProgramFilePath();
 // dot); a name without a dot is returned whole.
 std::string ProgramBaseName(const std::string& programPath);
 
-// The path as the operating system takes it ("\" becomes "/" on POSIX).
+// The path as the operating system takes it. POSIX: the path as written
+// when something exists there (a name may hold a backslash), else with each
+// "\" read as "/". Windows: "/" becomes "\".
 std::string NativePath(const std::string& path);
 // True when something (file or folder) exists at path; links are not followed.
 bool FileExists(const std::string& path);

@@ -2,11 +2,11 @@
 
 #include "platform/graphics/Picture.h"
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "platform/files/Files.h"
 #include "platform/graphics/PictureDecode.h"
 
 namespace ls {
@@ -58,28 +58,16 @@ enum class ReadResult { kOk, kMissing, kTooLarge };
 
 // Reads a whole regular file.
 ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return ReadResult::kMissing;
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return ReadResult::kMissing;
-  if (size > kMaxPictureFileBytes) return ReadResult::kTooLarge;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return ReadResult::kMissing;
-  out.reserve(static_cast<size_t>(size));
-  uint8_t chunk[64 * 1024];
-  bool ok = true;
-  for (;;) {
-    const size_t n = std::fread(chunk, 1, sizeof chunk, f);
-    out.insert(out.end(), chunk, chunk + n);
-    if (out.size() > kMaxPictureFileBytes) break;  // grew while being read
-    if (n < sizeof chunk) {
-      ok = !std::ferror(f);
-      break;
-    }
-  }
-  std::fclose(f);
-  if (!ok) return ReadResult::kMissing;
-  return out.size() > kMaxPictureFileBytes ? ReadResult::kTooLarge : ReadResult::kOk;
+  // Through the platform's files: paths with either separator, and names
+  // beyond ASCII on every system.
+  std::unique_ptr<InputFile> file = InputFile::Open(path);
+  if (!file) return ReadResult::kMissing;
+  const int64_t size = file->Size();
+  if (size < 0) return ReadResult::kMissing;
+  if (static_cast<uint64_t>(size) > kMaxPictureFileBytes) return ReadResult::kTooLarge;
+  out.resize(static_cast<size_t>(size));
+  if (size > 0 && !file->ReadAt(0, out.data(), out.size())) return ReadResult::kMissing;
+  return ReadResult::kOk;
 }
 
 }  // namespace

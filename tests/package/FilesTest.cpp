@@ -83,6 +83,20 @@ TEST(FilesTest, ProgramBaseNameAndNativePath) {
   EXPECT_EQ(ProgramBaseName(ProgramFilePath()), "test_package");
 }
 
+// A POSIX name may hold a backslash: what exists as written is opened so,
+// and only a path that names nothing is read with "\\" as "/".
+TEST(FilesTest, ABackslashIsPartOfANameWhenSuchAFileExists) {
+  test::Sandbox dir;
+  const std::string literal = dir.WriteFile("pics\\lake.txt", std::string_view("as written"));
+  ASSERT_TRUE(fs::exists(dir.Path() + "/pics\\lake.txt"));
+  EXPECT_EQ(NativePath(literal), literal);
+  EXPECT_EQ(ReadWholeFile(literal).value_or(std::vector<uint8_t>{}).size(), 10u);
+  dir.WriteFile("pics/sea.txt", std::string_view("folder"));
+  const std::string mixed = dir.Path() + "/pics\\sea.txt";
+  EXPECT_EQ(NativePath(mixed), dir.Path() + "/pics/sea.txt");
+  EXPECT_TRUE(FileExists(mixed));
+}
+
 TEST(FilesTest, MixedSeparatorsReachTheSameFile) {
   test::Sandbox dir;
   const std::string folder = dir.Path("work");

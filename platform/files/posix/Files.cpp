@@ -110,6 +110,10 @@ class PosixOutputFile : public OutputFile {
 }  // namespace
 
 std::string NativePath(const std::string& path) {
+  // A name may hold a backslash on POSIX: what exists as written is taken so.
+  if (path.find('\\') == std::string::npos) return path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return path;
   std::string out = path;
   std::replace(out.begin(), out.end(), '\\', '/');
   return out;

@@ -24,6 +24,32 @@ std::vector<std::string> ThreePictures(const Sandbox& box) {
           box.WriteFile("media/blue.bmp", SolidBmp(64, 48, 0x0000FF))};
 }
 
+// Direct-run settings written on Windows name media with backslashes: each
+// is found with "\\" read as "/" (picture, sound, music, splash, background).
+TEST(Slides, DirectRunPathsWithBackslashesAreFound) {
+  Sandbox box;
+  const auto windowsStyle = [&](const std::string& path) {
+    std::string p = path;
+    p[p.rfind('/')] = '\\';
+    return p;
+  };
+  const std::string picture = windowsStyle(box.WriteFile("media/p.bmp", SolidBmp(32, 24, 0xFF0000)));
+  const std::string sound = windowsStyle(box.WriteFile("media/s.wav", WavOfLength(200)));
+  const std::string track = windowsStyle(box.WriteFile("media/t.wav", WavOfLength(300)));
+  const std::string splash = windowsStyle(box.WriteFile("media/splash.bmp", SolidBmp(32, 24, 0x00FF00)));
+  const std::string background = windowsStyle(box.WriteFile("media/bg.bmp", SolidBmp(8, 8, 0x0000FF)));
+  WriteDirectRunSettings(box, PicturesSection({picture}, 1, "File{i}Sound=" + sound + "\n") +
+                                  "[Music]\nMusicCount=1\n[Musics]\nMusic1=" + track +
+                                  "\n[Splash]\nSplashScreenImage=" + splash +
+                                  "\n[Background]\nBackgroundMod=2\nBackgroundImage=" + background + "\n");
+  const auto trace = Simulate(box, ShowRunnerPath(), "--seconds 15");
+  EXPECT_TRUE(Events(trace, "skip").empty());
+  ASSERT_FALSE(Events(trace, "slide").empty());
+  EXPECT_EQ(Events(trace, "splash").at(0).Str("file"), splash);
+  EXPECT_FALSE(Events(trace, "sound").empty());
+  EXPECT_FALSE(Events(trace, "trackend").empty());  // the track was found and played its length
+}
+
 TEST(Slides, PackageOrderComesRoundAgain) {
   Sandbox box;
   const std::string scr = Pack(box, PicturesSection(ThreePictures(box), 1, "", "ShowImageRandomly=0\n"));
