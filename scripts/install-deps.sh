@@ -9,10 +9,10 @@ if [ "${LS_DEPS_READY:-}" = 1 ]; then exit 0; fi
 packages=(
   build-essential cmake ninja-build pkg-config git
   googletest libgtest-dev libgmock-dev
-  libsdl2-dev libsdl2-mixer-dev libjack-jackd2-dev
+  libsdl2-dev libsdl2-mixer-dev libjack-jackd2-dev libsndfile1-dev
   libgtk-3-dev libpango1.0-dev libcairo2-dev libpixman-1-dev
   libjpeg62-turbo-dev libgdk-pixbuf-2.0-dev libx11-dev
-  xvfb xauth xdotool x11-utils x11-xserver-utils xscreensaver dbus-daemon dbus-bin
+  xvfb xauth xdotool x11-utils x11-xserver-utils xscreensaver dbus-daemon dbus-bin ffmpeg
   fonts-dejavu-core fonts-wqy-zenhei libwmf-0.2-7-gtk
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64

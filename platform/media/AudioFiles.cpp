@@ -4,9 +4,11 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "platform/files/Files.h"
 #include "platform/media/MediaPlayers.h"
+#include "platform/media/NativeMedia.h"
 
 namespace ls {
 namespace {
@@ -67,9 +69,150 @@ std::optional<uint32_t> WavDurationMs(const std::string& path) {
   return std::nullopt;
 }
 
+namespace {
+
+uint32_t Be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// A standard MIDI file's bytes, read with bounds kept.
+struct MidiReader {
+  const uint8_t* p;
+  const uint8_t* end;
+  bool ok = true;
+  uint8_t Byte() {
+    if (p >= end) {
+      ok = false;
+      return 0;
+    }
+    return *p++;
+  }
+  // A variable-length quantity: at most four bytes of seven bits.
+  uint32_t Quantity() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const uint8_t b = Byte();
+      v = (v << 7) | (b & 0x7F);
+      if (!(b & 0x80)) return v;
+    }
+    ok = false;
+    return 0;
+  }
+  void Skip(uint32_t n) {
+    if (static_cast<size_t>(end - p) < n) {
+      ok = false;
+      p = end;
+      return;
+    }
+    p += n;
+  }
+};
+
+struct TempoChange {
+  uint64_t tick;
+  uint32_t usPerQuarter;
+};
+
+// Walks one track: its last tick, and its tempo changes into `tempos`.
+std::optional<uint64_t> MidiTrackEnd(MidiReader r, std::vector<TempoChange>& tempos) {
+  uint64_t tick = 0;
+  uint8_t status = 0;
+  while (r.ok && r.p < r.end) {
+    tick += r.Quantity();
+    uint8_t b = r.Byte();
+    if (b < 0x80) {
+      // Running status: the byte is the first data byte of the last status.
+      if (status == 0) return std::nullopt;
+      --r.p;
+      b = status;
+    }
+    if (b == 0xFF) {
+      const uint8_t type = r.Byte();
+      const uint32_t length = r.Quantity();
+      if (type == 0x51 && length == 3 && r.end - r.p >= 3) {
+        const uint32_t us = uint32_t(r.p[0]) << 16 | uint32_t(r.p[1]) << 8 | r.p[2];
+        if (us > 0) tempos.push_back({tick, us});
+      }
+      r.Skip(length);
+      if (type == 0x2F) return r.ok ? std::optional(tick) : std::nullopt;  // end of track
+    } else if (b == 0xF0 || b == 0xF7) {
+      r.Skip(r.Quantity());  // system exclusive
+    } else if (b >= 0x80 && b < 0xF0) {
+      status = b;
+      r.Skip((b & 0xF0) == 0xC0 || (b & 0xF0) == 0xD0 ? 1 : 2);
+    } else {
+      return std::nullopt;  // no other status belongs in a file
+    }
+  }
+  // A track without its end marker ends with its last event.
+  return r.ok ? std::optional(tick) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<uint32_t> MidiDurationMs(const std::string& path) {
+  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
+  if (!bytes || bytes->size() < 14 || std::memcmp(bytes->data(), "MThd", 4) != 0) return std::nullopt;
+  const uint8_t* data = bytes->data();
+  const uint32_t headerLength = Be32(data + 4);
+  if (headerLength < 6 || headerLength > bytes->size() - 8) return std::nullopt;
+  const uint16_t format = uint16_t(data[8] << 8 | data[9]);
+  const uint16_t tracks = uint16_t(data[10] << 8 | data[11]);
+  const uint16_t division = uint16_t(data[12] << 8 | data[13]);
+  if (format > 2 || tracks == 0 || division == 0) return std::nullopt;
+
+  std::vector<TempoChange> tempos;
+  std::vector<uint64_t> ends;
+  size_t pos = 8 + headerLength;
+  for (int t = 0; t < tracks && pos + 8 <= bytes->size(); ++t) {
+    const uint32_t length = Be32(data + pos + 4);
+    if (length > bytes->size() - pos - 8) return std::nullopt;
+    if (std::memcmp(data + pos, "MTrk", 4) == 0) {
+      std::vector<TempoChange> own;
+      const std::optional<uint64_t> end = MidiTrackEnd({data + pos + 8, data + pos + 8 + length}, own);
+      if (!end) return std::nullopt;
+      // In format 2 each track is a sequence of its own, played one after another.
+      if (format == 2 && !ends.empty())
+        for (TempoChange& c : own) c.tick += ends.back();
+      tempos.insert(tempos.end(), own.begin(), own.end());
+      ends.push_back(format == 2 && !ends.empty() ? ends.back() + *end : *end);
+    }
+    pos += 8 + static_cast<size_t>(length);  // chunks of other kinds are passed over
+  }
+  if (ends.empty()) return std::nullopt;
+  const uint64_t lastTick = *std::max_element(ends.begin(), ends.end());
+
+  double ms = 0;
+  if (division & 0x8000) {
+    // Time code: frames per second and ticks per frame.
+    const int fps = -static_cast<int8_t>(division >> 8);
+    const int perFrame = division & 0xFF;
+    if (fps <= 0 || perFrame == 0) return std::nullopt;
+    ms = static_cast<double>(lastTick) * 1000.0 / (fps == 29 ? 29.97 : fps) / perFrame;
+  } else {
+    std::stable_sort(tempos.begin(), tempos.end(),
+                     [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+    uint64_t at = 0;
+    uint32_t us = 500000;  // 120 quarters a minute until the file says otherwise
+    for (const TempoChange& c : tempos) {
+      if (c.tick >= lastTick) break;
+      ms += static_cast<double>(c.tick - at) * us / division / 1000.0;
+      at = c.tick;
+      us = c.usPerQuarter;
+    }
+    ms += static_cast<double>(lastTick - at) * us / division / 1000.0;
+  }
+  return static_cast<uint32_t>(std::min(ms + 0.5, static_cast<double>(UINT32_MAX)));
+}
+
 std::optional<uint32_t> HeadlessPlayingTimeMs(const std::string& path) {
   const std::string ext = LowerExtension(path);
   if (ext == ".wav") return WavDurationMs(path);
+  // MIDI plays its notes; the synthesiser's release tail after them is no
+  // part of the file's time.
+  if (ext == ".mid" || ext == ".midi") return MidiDurationMs(path);
+  if (ext == ".ogg" || ext == ".oga" || ext == ".opus" || ext == ".flac" || ext == ".mp3")
+    return CompressedPlayingTimeMs(path);
   // The formats the SDL2_mixer backend decodes (WMA, for one, is not among them).
   static constexpr std::array<const char*, 16> kPlayable = {
       ".mp3", ".ogg", ".oga", ".opus", ".flac", ".mod", ".xm",  ".s3m",

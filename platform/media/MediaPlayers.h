@@ -32,9 +32,15 @@ std::unique_ptr<MediaPlayer> CreateMediaPlayer(BackendKind backend, MediaRole ro
 // chunk that claims more than the file holds counts only what is there.
 std::optional<uint32_t> WavDurationMs(const std::string& path);
 
-// How long the headless backend plays a file: a WAV its real length, any
-// other file of a format the real backend plays 5 seconds; nullopt when the
-// file is missing or cannot be played (a damaged WAV, an unknown format).
+// Playing time of a standard MIDI file: to its last event, through its tempo
+// changes (without the synthesiser's release tail); nullopt when the file is
+// missing or is no usable MIDI file.
+std::optional<uint32_t> MidiDurationMs(const std::string& path);
+
+// How long the headless backend plays a file: its real length for WAV, MIDI,
+// Ogg (Vorbis, Opus), FLAC and MP3; 5 seconds for any other format the real
+// backend plays (tracker modules); nullopt when the file is missing or cannot
+// be played (damaged, an unknown format).
 std::optional<uint32_t> HeadlessPlayingTimeMs(const std::string& path);
 
 }  // namespace ls

@@ -1,6 +1,8 @@
 // Background music and picture sounds, seen through the trace of `simulate`.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <set>
 
 #include "tests/support/Packages.h"
@@ -137,6 +139,38 @@ TEST(Music, PictureSoundsPlayWithMusicOffAndWaitHalfASecond) {
       for (const auto& s : sounds) found = found || s.t + 500 == slide.t;
       EXPECT_TRUE(found) << "slide 1 at " << slide.t;
     }
+}
+
+// The simulator keeps each track's real time: compressed tracks made by
+// Debian's ffmpeg, and MIDI to its last note (no synthesiser's tail).
+TEST(Music, EveryTrackLastsItsRealLength) {
+  Sandbox box;
+  std::vector<std::string> tracks;
+  std::filesystem::create_directories(box.Path("media"));
+  for (const char* ext : {"ogg", "opus", "flac", "mp3"}) {
+    const std::string out = box.Path(std::string("media/tone.") + ext);
+    const ProcessResult made = test::Run(box, "ffmpeg -loglevel error -f lavfi -i sine=frequency=440:duration=3.2 -y " +
+                                            Quote(out) + " </dev/null");
+    ASSERT_EQ(made.exitCode, 0) << "ffmpeg could not write " << out << ": " << made.err;
+    tracks.push_back(out);
+  }
+  // 120 quarters a minute for 4 quarters, then 240 a minute for 4: 2000 + 1000 ms.
+  tracks.push_back(box.WriteFile(
+      "media/tune.mid",
+      EncodeMidi(0, 480,
+                 {{{0, MidiTempo(500000)}, {0, {0x90, 60, 100}}, {1920, MidiTempo(250000)}, {1920, {0x80, 60, 0}}}})));
+  const std::vector<uint32_t> lengths = {3200, 3200, 3200, 3200, 3000};
+  const MusicShow s = RunMusic(box, tracks, "PlayMusicOrder=1\nPlayMusicLoop=0\nPlayMusicInterval=1\n", 40);
+  std::map<int, uint32_t> started;
+  std::map<int, uint32_t> lasted;
+  for (const TraceEvent& e : s.trace) {
+    if (e.ev == "track") started[e.Int("n")] = e.t;
+    if (e.ev == "trackend") lasted[e.Int("n")] = e.t - started.at(e.Int("n"));
+  }
+  for (size_t n = 1; n <= tracks.size(); ++n) {
+    ASSERT_TRUE(lasted.count(static_cast<int>(n))) << tracks[n - 1] << " never ended; order " << ::testing::PrintToString(s.order);
+    EXPECT_NEAR(lasted[static_cast<int>(n)], lengths[n - 1], 30) << tracks[n - 1];
+  }
 }
 
 }  // namespace
