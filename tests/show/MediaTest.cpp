@@ -23,8 +23,11 @@ TEST(HeadlessMedia, PlayingTimeFromTheFile) {
   test::Sandbox box;
   EXPECT_EQ(WavDurationMs(box.WriteFile("a.wav", test::WavOfLength(1500))), 1500u);
   EXPECT_EQ(HeadlessPlayingTimeMs(box.WriteFile("b.WAV", test::WavOfLength(250))), 250u);
-  EXPECT_EQ(HeadlessPlayingTimeMs(box.WriteFile("c.ogg", "OggS-not-really")), 5000u);
-  EXPECT_EQ(HeadlessPlayingTimeMs(box.WriteFile("d.mp3", "ID3")), 5000u);
+  // Damaged compressed tracks cannot be played; a tracker module, whose
+  // length no decoder here reads, plays 5 s.
+  EXPECT_EQ(HeadlessPlayingTimeMs(box.WriteFile("c.ogg", "OggS-not-really")), std::nullopt);
+  EXPECT_EQ(HeadlessPlayingTimeMs(box.WriteFile("d.mp3", "ID3")), std::nullopt);
+  EXPECT_EQ(HeadlessPlayingTimeMs(box.WriteFile("d.mod", "not read")), 5000u);
   // A WAV whose header is damaged, an unknown format, an empty and a missing file.
   EXPECT_EQ(HeadlessPlayingTimeMs(box.WriteFile("e.wav", "RIFF....WAVEjunk")), std::nullopt);
   EXPECT_EQ(HeadlessPlayingTimeMs(box.WriteFile("f.wma", "0&\xb2u")), std::nullopt);
