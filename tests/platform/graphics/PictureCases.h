@@ -76,6 +76,9 @@ inline Bytes HalfTransparentIcon() {
   return EncodeIcon({{16, 16, argb}});
 }
 
+// A JPEG of 64 x 64 noise: its entropy-coded data spans many bytes.
+Bytes NoisyJpeg();
+
 // A picture decoded from memory: its size, colours at the probes (within a
 // tolerance per channel) and X bytes; the same bytes read from a file give
 // the same picture.

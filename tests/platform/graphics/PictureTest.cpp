@@ -53,7 +53,8 @@ Bytes QuadrantsJpeg(int w, int h) { return EncodeBaselineJpeg(Quadrants(w, h)); 
 
 Bytes PngData() { return EncodePng(4, 4, std::vector<uint32_t>(16, 0xFF00FF00u)); }
 
-// A JPEG whose entropy-coded data spans many bytes.
+}  // namespace
+
 Bytes NoisyJpeg() {
   Bitmap b(64, 64);
   uint32_t seed = 12345;
@@ -66,14 +67,7 @@ Bytes NoisyJpeg() {
   return EncodeBaselineJpeg(b, 90);
 }
 
-// An end-of-image marker in the middle of the entropy-coded data.
-Bytes JpegWithMarkerInScan() {
-  Bytes b = NoisyJpeg();
-  const size_t at = b.size() * 2 / 3;
-  b[at] = 0xFF;
-  b[at + 1] = 0xD9;
-  return b;
-}
+namespace {
 
 // The frame header of a JPEG rewritten to declare another size.
 Bytes JpegDeclaring(Bytes b, unsigned width, unsigned height) {
@@ -237,7 +231,6 @@ std::vector<RefuseCase> RefuseCases() {
        [] { Bytes b = ProgressiveJpegSample(); return Cut(b, b.size() * 2 / 3); }, ".jpg"},
       {"JpegCutInHeader", [] { return Cut(NoisyJpeg(), 100); }, ".jpg"},
       {"JpegCutBeforeFrame", [] { return Cut(NoisyJpeg(), 3); }, ".jpg"},
-      {"JpegMarkerInScan", JpegWithMarkerInScan, ".jpg"},
       {"JpegEmpty", [] { return Bytes{}; }, ".jpg"},
       // 12000 x 9000 declared: refused from the header, whatever follows.
       {"JpegOverPixelLimit", [] { return JpegDeclaring(NoisyJpeg(), 12000, 9000); }, ".jpg"},

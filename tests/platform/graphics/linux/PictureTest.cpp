@@ -28,6 +28,21 @@ std::vector<DecodeCase> LinuxDecodeCases() {
 INSTANTIATE_TEST_SUITE_P(Linux, PictureDecode, testing::ValuesIn(LinuxDecodeCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An end-of-image marker in the middle of the entropy-coded data: libjpeg
+// stops short of the picture's rows (WIC fills them in, and passes).
+Bytes JpegWithMarkerInScan() {
+  Bytes b = NoisyJpeg();
+  const size_t at = b.size() * 2 / 3;
+  b[at] = 0xFF;
+  b[at + 1] = 0xD9;
+  return b;
+}
+
+std::vector<RefuseCase> LinuxRefuseCases() { return {{"JpegMarkerInScan", JpegWithMarkerInScan, ".jpg"}}; }
+
+INSTANTIATE_TEST_SUITE_P(Linux, PictureRefuse, testing::ValuesIn(LinuxRefuseCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Over 100 million pixels: refused whole, accepted once reduced below the
 // limit, so the refusal comes from the size and not from the data. Made row
 // by row by libjpeg: too large to hold as a bitmap.
