@@ -21,9 +21,10 @@ function(ls_library name)
   endif()
 endfunction()
 
-# ls_test_area(AREA LINK lib... LABELS label...): every *.cpp of the calling
-# folder into one GoogleTest program, test_AREA, whose tests CTest lists one
-# by one, each with the labels (a program of several labels has a folder of
+# ls_test_area(AREA LINK lib... LABELS label... [SOURCES file...]): every
+# *.cpp of the calling folder, and the SOURCES (a contract's tests, written
+# once beside the backends that run them), into one GoogleTest program,
+# test_AREA, whose tests CTest lists one by one, each with the labels (a program of several labels has a folder of
 # its own with no test folders below it):
 #   unit     no display, no Wine, no other process needed
 #   display  needs the X display (Xvfb)
@@ -31,7 +32,7 @@ endfunction()
 #   fuzz     replays the fuzz targets' saved inputs
 #   wine     the Windows build under Wine (added to every Windows program)
 function(ls_test_area area)
-  cmake_parse_arguments(ARG "" "" "LINK;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;LABELS;SOURCES" ${ARGN})
   set(labels ${ARG_LABELS})
   if(CMAKE_CROSSCOMPILING)
     list(REMOVE_ITEM labels unit)
@@ -50,6 +51,7 @@ function(ls_test_area area)
     set(test_labels LABELS ${labels})
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND sources ${ARG_SOURCES})
   if(NOT sources)
     return()
   endif()

@@ -200,6 +200,97 @@ Bytes EncodeWmf(int width, int height, int unitsPerInch, Pixel left, Pixel right
   return b;
 }
 
+Bytes EncodeIcon(const std::vector<IconImage>& images) {
+  Bytes directory;
+  Bytes data;
+  PutLe16(directory, 0);
+  PutLe16(directory, 1);
+  PutLe16(directory, static_cast<unsigned>(images.size()));
+  size_t offset = 6 + 16 * images.size();
+  for (const IconImage& icon : images) {
+    const int w = icon.width, h = icon.height;
+    Bytes image;
+    PutLe32(image, 40);
+    PutLe32(image, static_cast<uint32_t>(w));
+    PutLe32(image, static_cast<uint32_t>(2 * h));  // colours and mask
+    PutLe16(image, 1);
+    PutLe16(image, 32);
+    for (int i = 0; i < 6; ++i) PutLe32(image, 0);
+    for (int y = h - 1; y >= 0; --y) {
+      for (int x = 0; x < w; ++x) PutLe32(image, icon.argb[static_cast<size_t>(y) * w + x]);
+    }
+    const size_t maskRow = (static_cast<size_t>(w) + 31) / 32 * 4;
+    image.resize(image.size() + maskRow * h, 0);
+    directory.insert(directory.end(), {static_cast<uint8_t>(w & 0xFF), static_cast<uint8_t>(h & 0xFF),
+                                       0, 0, 1, 0, 32, 0});
+    PutLe32(directory, static_cast<uint32_t>(image.size()));
+    PutLe32(directory, static_cast<uint32_t>(offset));
+    offset += image.size();
+    data.insert(data.end(), image.begin(), image.end());
+  }
+  directory.insert(directory.end(), data.begin(), data.end());
+  return directory;
+}
+
+namespace {
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+void PutPngChunk(Bytes& out, const char* type, const Bytes& body) {
+  PutBe32(out, static_cast<uint32_t>(body.size()));
+  Bytes typed(type, type + 4);
+  typed.insert(typed.end(), body.begin(), body.end());
+  out.insert(out.end(), typed.begin(), typed.end());
+  PutBe32(out, Crc32(typed.data(), typed.size()));
+}
+
+}  // namespace
+
+Bytes EncodePng(int width, int height, const std::vector<uint32_t>& argb) {
+  Bytes raw;  // each row: filter type 0, then R, G, B, A
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = argb[static_cast<size_t>(y) * width + x];
+      raw.insert(raw.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                             static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)});
+    }
+  }
+  Bytes zlib = {0x78, 0x01};
+  size_t at = 0;
+  do {
+    const size_t n = std::min<size_t>(raw.size() - at, 65535);
+    zlib.push_back(at + n == raw.size() ? 1 : 0);
+    PutLe16(zlib, static_cast<uint32_t>(n));
+    PutLe16(zlib, static_cast<uint32_t>(~n & 0xFFFF));
+    zlib.insert(zlib.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
+    at += n;
+  } while (at < raw.size());
+  uint32_t a = 1, b = 0;
+  for (uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  PutBe32(zlib, b << 16 | a);
+
+  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  PutBe32(header, static_cast<uint32_t>(width));
+  PutBe32(header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA
+  PutPngChunk(out, "IHDR", header);
+  PutPngChunk(out, "IDAT", zlib);
+  PutPngChunk(out, "IEND", {});
+  return out;
+}
+
 Bitmap Quadrants(int width, int height) {
   Bitmap b(width, height);
   for (int y = 0; y < height; ++y) {

@@ -1,6 +1,6 @@
 #pragma once
 // Picture files the tests write byte by byte, the same on every system:
-// Windows bitmaps, GIF, placeable metafiles; and a reader of 24-bit bitmaps
+// Windows bitmaps, GIF, icons, placeable metafiles, PNG (JPEG: Jpeg.h); and a reader of 24-bit bitmaps
 // that is independent of the program's decoders.
 
 #include <cstdint>
@@ -48,6 +48,19 @@ Bytes GifWithCodes(int width, int height, const std::vector<unsigned>& codes);
 // A placeable metafile of width x height units at `unitsPerInch`: its left
 // half filled with `left`, its right half with `right` (0x00RRGGBB).
 Bytes EncodeWmf(int width, int height, int unitsPerInch, Pixel left, Pixel right);
+
+// An icon of 32-bit images, each given as width, height and its pixels
+// (0xAARRGGBB, row-major, top row first), with an all-clear AND mask.
+struct IconImage {
+  int width;
+  int height;
+  std::vector<uint32_t> argb;
+};
+Bytes EncodeIcon(const std::vector<IconImage>& images);
+
+// A PNG of 8-bit RGBA pixels (0xAARRGGBB, row-major), its image data in
+// stored (uncompressed) deflate blocks.
+Bytes EncodePng(int width, int height, const std::vector<uint32_t>& argb);
 
 // A four-colour test card: quadrants red, green, blue, white.
 Bitmap Quadrants(int width, int height);

@@ -1,15 +1,25 @@
-// Caption text: size at 96 dots per inch, colour, styles, placement, fonts
-// for Chinese, X bytes.
+// Caption text, the same on every system: size at 96 dots per inch, colour,
+// styles, placement, fonts for Chinese, X bytes.
 
 #include "platform/graphics/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
 namespace ls {
 namespace {
+
+bool AllXBytesZero(const Bitmap& b) {
+  for (int y = 0; y < b.Height(); ++y) {
+    for (int x = 0; x < b.Width(); ++x) {
+      if (b.At(x, y) >> 24) return false;
+    }
+  }
+  return true;
+}
 
 // The box holding every pixel that differs from `background`; empty when
 // none does.
@@ -71,8 +81,7 @@ TEST(CaptionText, ColourIsBgrColorRefAndXBytesStayZero) {
 
 TEST(CaptionText, PointsAreMeasuredAt96DotsPerInch) {
   // A capital H is about 0.73 em high: 12 pt = 16 px em gives 11 or 12 rows.
-  const std::pair<int, std::pair<int, int>> cases[] = {
-      {12, {10, 13}}, {24, {21, 25}}, {48, {43, 48}}};
+  const std::pair<int, std::pair<int, int>> cases[] = {{12, {10, 13}}, {24, {21, 25}}, {48, {43, 48}}};
   for (const auto& [size, range] : cases) {
     const Rect ink = InkBox(Drawn(Font(0xFFFFFF, size), "H", 200, 120));
     EXPECT_GE(ink.Height(), range.first) << size << " pt";
@@ -82,6 +91,7 @@ TEST(CaptionText, PointsAreMeasuredAt96DotsPerInch) {
   const int w24 = TextWidth(Font(0xFFFFFF, 24), "Lantern slide show");
   EXPECT_GT(w12, 80);
   EXPECT_NEAR(w24, 2 * w12, 6);
+  EXPECT_GT(TextWidth(Font(), "Lantern slide show!"), w12);
 }
 
 TEST(CaptionText, CellTopLeftIsThePosition) {
@@ -89,8 +99,7 @@ TEST(CaptionText, CellTopLeftIsThePosition) {
   const Bitmap a = Drawn(f, "Hg", 200, 80, 0, 0);
   const Bitmap b = Drawn(f, "Hg", 200, 80, 17, 9);
   const Rect ia = InkBox(a);
-  const Rect ib = InkBox(b);
-  EXPECT_EQ(ib, ia.Offset(17, 9));
+  EXPECT_EQ(InkBox(b), ia.Offset(17, 9));
   for (int y = 0; y + 9 < 80; ++y) {
     for (int x = 0; x + 17 < 200; ++x) ASSERT_EQ(b.At(x + 17, y + 9), a.At(x, y));
   }
@@ -102,51 +111,58 @@ TEST(CaptionText, CellTopLeftIsThePosition) {
   EXPECT_LE(ia.right, TextWidth(f, "Hg") + 1);
 }
 
-TEST(CaptionText, NoBackgroundBox) {
+TEST(CaptionText, EdgesBlendWithWhatLiesBeneath) {
   Bitmap b(200, 60);
   for (int y = 0; y < 60; ++y) {
     for (int x = 0; x < 200; ++x) b.Set(x, y, 0x336699);
   }
   DrawText(b, 5, 5, Font(0xFFFFFF, 14), "a b");
-  // Between and around the letters the picture shows through.
+  // No background box: between and around the letters the picture shows.
   EXPECT_EQ(b.At(5, 5), 0x336699u);
   EXPECT_GT(CountPixels(b, 0x336699), 200 * 60 - 400);
   EXPECT_GT(CountPixels(b, 0xFFFFFF), 5);
+  // Edge pixels lie between the picture and the text colour.
+  int between = 0;
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const Pixel p = b.At(x, y);
+      if (p == 0x336699 || p == 0xFFFFFF) continue;
+      ++between;
+      EXPECT_GE(p & 0xFF, 0x99u);
+      EXPECT_GE((p >> 16) & 0xFF, 0x33u);
+    }
+  }
+  EXPECT_GT(between, 0);
 }
 
-struct StyleCase {
-  const char* name;
-  void (*apply)(FontSpec&);
-};
-
 TEST(CaptionText, EachStyleChangesTheDrawing) {
-  const StyleCase cases[] = {
+  const std::pair<const char*, void (*)(FontSpec&)> cases[] = {
       {"bold", [](FontSpec& f) { f.bold = true; }},
       {"italic", [](FontSpec& f) { f.italic = true; }},
       {"underline", [](FontSpec& f) { f.underline = true; }},
       {"strikeOut", [](FontSpec& f) { f.strikeOut = true; }},
   };
   const Bitmap plain = Drawn(Font(), "Caption text");
-  for (const StyleCase& c : cases) {
+  for (const auto& [name, apply] : cases) {
     FontSpec f = Font();
-    c.apply(f);
-    EXPECT_FALSE(Drawn(f, "Caption text") == plain) << c.name;
+    apply(f);
+    EXPECT_FALSE(Drawn(f, "Caption text") == plain) << name;
   }
   FontSpec bold = Font();
   bold.bold = true;
   EXPECT_GT(TextWidth(bold, "Caption text"), TextWidth(Font(), "Caption text"));
 }
 
-// The longest run of lit pixels in one row, over all rows of [top, bottom).
-int LongestRowRun(const Bitmap& b, int top, int bottom, int* rowOut = nullptr) {
+// The longest run of lit pixels in one row, and that row.
+int LongestRowRun(const Bitmap& b, int* rowOut) {
   int best = 0;
-  for (int y = top; y < bottom; ++y) {
+  for (int y = 0; y < b.Height(); ++y) {
     int run = 0;
     for (int x = 0; x < b.Width(); ++x) {
       run = b.At(x, y) != 0 ? run + 1 : 0;
       if (run > best) {
         best = run;
-        if (rowOut) *rowOut = y;
+        *rowOut = y;
       }
     }
   }
@@ -157,56 +173,50 @@ TEST(CaptionText, UnderlineAndStrikeOutAreLinesAcrossTheText) {
   const std::string text = "i i i i i i i i";  // no long horizontal strokes of its own
   FontSpec f = Font(0xFFFFFF, 16);
   const int width = TextWidth(f, text);
-  const Bitmap plain = Drawn(f, text, 300, 80, 10, 10);
+  const Bitmap plain = Drawn(f, text);
   const Rect ink = InkBox(plain);
-  EXPECT_LT(LongestRowRun(plain, 0, 80), width / 4);
+  int row = 0;
+  EXPECT_LT(LongestRowRun(plain, &row), width / 4);
 
   f.underline = true;
-  int row = 0;
-  const Bitmap under = Drawn(f, text, 300, 80, 10, 10);
-  EXPECT_GE(LongestRowRun(under, 0, 80, &row), width * 9 / 10);
+  EXPECT_GE(LongestRowRun(Drawn(f, text), &row), width * 9 / 10);
   EXPECT_GE(row, ink.bottom - 2) << "underline below the baseline";
 
   f.underline = false;
   f.strikeOut = true;
-  const Bitmap struck = Drawn(f, text, 300, 80, 10, 10);
-  EXPECT_GE(LongestRowRun(struck, 0, 80, &row), width * 9 / 10);
+  EXPECT_GE(LongestRowRun(Drawn(f, text), &row), width * 9 / 10);
   EXPECT_GT(row, ink.top + 2);
   EXPECT_LT(row, ink.bottom - 2) << "strike-out through the letters";
-}
-
-TEST(CaptionText, VerdanaResolvesToAnInstalledSans) {
-  FontSpec dejavu = Font();
-  dejavu.name = "DejaVu Sans";
-  const std::string text = "The quick brown fox 0123";
-  EXPECT_EQ(TextWidth(Font(), text), TextWidth(dejavu, text));
-  EXPECT_TRUE(Drawn(Font(), text) == Drawn(dejavu, text));
 }
 
 TEST(CaptionText, ChineseHasGlyphsAndIsDrawn) {
   const std::string chinese = "\xE5\xB1\x8F\xE5\xB9\x95\xE4\xBF\x9D\xE6\x8A\xA4";  // 屏幕保护
   EXPECT_EQ(MissingGlyphCount(Font(), chinese), 0);
+  EXPECT_EQ(MissingGlyphCount(Font(), "Caption"), 0);
   // An unassigned code point has no glyph anywhere: the count can fail.
-  EXPECT_GE(MissingGlyphCount(Font(), "a\xCD\xB8"), 1);  // U+0378
+  EXPECT_EQ(MissingGlyphCount(Font(), "a\xCD\xB8"), 1);  // U+0378
 
   const Bitmap b = Drawn(Font(0x00FFFF, 16), chinese);  // yellow
   EXPECT_GT(CountPixels(b, 0xFFFF00), 30);
   // Four square characters: each about one em (21 px at 16 pt) wide.
   EXPECT_NEAR(TextWidth(Font(0x00FFFF, 16), chinese), 4 * 21, 8);
+  // Mixed with Latin text, on one baseline within one line's height.
+  const Rect ink = InkBox(Drawn(Font(0xFFFFFF, 16), "Ab" + chinese));
+  EXPECT_LE(ink.Height(), 28);
 }
 
 TEST(CaptionText, InvalidUtf8IsReadAsGb18030) {
-  const std::string gbk = "\xC6\xC1\xC4\xBB";             // 屏幕 in GB18030
-  const std::string utf8 = "\xE5\xB1\x8F\xE5\xB9\x95";     // 屏幕 in UTF-8
+  const std::string gbk = "\xC6\xC1\xC4\xBB";          // 屏幕 in GB18030
+  const std::string utf8 = "\xE5\xB1\x8F\xE5\xB9\x95";  // 屏幕 in UTF-8
   EXPECT_EQ(TextWidth(Font(), gbk), TextWidth(Font(), utf8));
   EXPECT_TRUE(Drawn(Font(), gbk) == Drawn(Font(), utf8));
 }
 
 TEST(CaptionText, UnknownAndChineseFontNamesFallBack) {
-  // "SimSun" in GB18030 bytes and in UTF-8: not installed here, so the
+  // "SimSun" in GB18030 bytes and in UTF-8, an unknown name and none: the
   // default face draws, Chinese included.
   const std::string chinese = "\xE5\xB1\x8F\xE5\xB9\x95";
-  for (const char* name : {"\xCB\xCE\xCC\xE5", "\xE5\xAE\x8B\xE4\xBD\x93", "No Such Font"}) {
+  for (const char* name : {"\xCB\xCE\xCC\xE5", "\xE5\xAE\x8B\xE4\xBD\x93", "No Such Font", ""}) {
     FontSpec f = Font();
     f.name = name;
     EXPECT_EQ(MissingGlyphCount(f, chinese), 0) << name;
@@ -219,12 +229,9 @@ TEST(CaptionText, CutByTheBitmapWherePlaced) {
   const std::pair<int, int> places[] = {{-15, -12}, {180, 40}, {-1000, 5}, {INT_MAX - 5, 0},
                                         {0, INT_MIN + 3}, {5, 5}};
   for (const auto& [x, y] : places) {
-    Bitmap b = Drawn(f, "Clipped caption", 200, 50, x, y);
-    for (int yy = 0; yy < 50; ++yy) {
-      for (int xx = 0; xx < 200; ++xx) ASSERT_EQ(b.At(xx, yy) >> 24, 0u);
-    }
+    const Bitmap b = Drawn(f, "Clipped caption", 200, 50, x, y);
+    EXPECT_TRUE(AllXBytesZero(b)) << x << "," << y;
   }
-  // Partly inside: the visible part is drawn.
   EXPECT_GT(CountPixels(Drawn(f, "Clipped caption", 200, 50, -15, -12), 0xFFFFFF), 10);
   EXPECT_EQ(CountPixels(Drawn(f, "Clipped caption", 200, 50, -1000, 5), 0), 200 * 50);
 }
@@ -232,9 +239,13 @@ TEST(CaptionText, CutByTheBitmapWherePlaced) {
 TEST(CaptionText, EmptyTextAndSizes) {
   EXPECT_EQ(TextWidth(Font(), ""), 0);
   EXPECT_EQ(CountPixels(Drawn(Font(), ""), 0), 300 * 80);
-  // Size 0 is the default 12 points; a negative size its magnitude.
+  // Size 0 is the default 12 points; a negative size its magnitude; sizes
+  // stop at 2000 points.
   EXPECT_EQ(TextWidth(Font(0xFFFFFF, 0), "Size"), TextWidth(Font(0xFFFFFF, 12), "Size"));
   EXPECT_EQ(TextWidth(Font(0xFFFFFF, -20), "Size"), TextWidth(Font(0xFFFFFF, 20), "Size"));
+  EXPECT_EQ(TextWidth(Font(0xFFFFFF, 5000), "S"), TextWidth(Font(0xFFFFFF, 2000), "S"));
+  // Text ends at a NUL, as a caption string does.
+  EXPECT_EQ(TextWidth(Font(), std::string("Size\0more", 9)), TextWidth(Font(), "Size"));
 }
 
 }  // namespace

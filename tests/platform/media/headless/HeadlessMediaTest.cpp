@@ -1,23 +1,23 @@
-// The media players: how long the headless player plays what, and that an
-// end of a track comes once, through the loop.
+// The headless media player: the contract on the virtual clock, and how long
+// it plays what, to the millisecond.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "platform/app/headless/HeadlessLoop.h"
 #include "platform/media/MediaPlayers.h"
-#include "tests/support/Packages.h"
-#include "tests/support/Pictures.h"
+#include "tests/platform/media/Contracts.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/Sounds.h"
-#include "tests/support/Tool.h"
-#include "tests/support/linux/LibraryEncoders.h"
 
 namespace ls {
 namespace {
+
+using test::MediaContract;
+
+INSTANTIATE_TEST_SUITE_P(Headless, MediaContract, testing::Values(BackendKind::kHeadless),
+                         test::MediaBackendTestName);
 
 TEST(HeadlessMedia, PlayingTimeFromTheFile) {
   test::Sandbox box;
@@ -58,56 +58,6 @@ TEST(HeadlessMedia, EndOfStreamOnceAtTheTrackLength) {
   player->Stop();
   loop.RunFor(3000);
   EXPECT_TRUE(ends.empty());
-}
-
-TEST(HeadlessMedia, UnplayableFileEndsAtOnceThroughTheLoop) {
-  test::Sandbox box;
-  HeadlessLoop loop(0);
-  auto player = CreateMediaPlayer(BackendKind::kHeadless, MediaRole::kMusic, loop);
-  int ends = 0;
-  player->OnEndOfStream = [&] { ++ends; };
-  player->SetFileName(box.WriteFile("bad.wma", "not audio"));
-  player->Play();
-  EXPECT_EQ(ends, 0);  // never from inside Play
-  loop.RunFor(10);
-  EXPECT_EQ(ends, 1);
-  loop.RunFor(10000);
-  EXPECT_EQ(ends, 1);
-}
-
-TEST(SdlMedia, MusicEndsOnceAndSoundPlaysBesideIt) {
-  // The dummy audio driver plays in real time without a device.
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  test::Sandbox box;
-  HeadlessLoop loop(0);  // the end is posted to whichever loop the player has
-  auto music = CreateMediaPlayer(BackendKind::kNative, MediaRole::kMusic, loop);
-  auto sound = CreateMediaPlayer(BackendKind::kNative, MediaRole::kSound, loop);
-  int musicEnds = 0, soundEnds = 0;
-  music->OnEndOfStream = [&] { ++musicEnds; };
-  sound->OnEndOfStream = [&] { ++soundEnds; };
-  music->SetFileName(box.WriteFile("m.wav", test::WavOfLength(300)));
-  sound->SetFileName(box.WriteFile("s.wav", test::WavOfLength(200)));
-  music->Play();
-  sound->Play();
-  // Real time passes while the loop handles posted calls.
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
-    loop.ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(musicEnds, 1);
-  EXPECT_EQ(soundEnds, 1);
-
-  // A stopped track reports nothing; an unplayable one ends at once.
-  music->Play();
-  music->Stop();
-  music->SetFileName(box.WriteFile("x.ogg", "not audio"));
-  music->Play();
-  for (int i = 0; i < 20; ++i) {
-    loop.ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(musicEnds, 2);
 }
 
 }  // namespace

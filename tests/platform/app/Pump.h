@@ -1,5 +1,6 @@
 #pragma once
-// Running a real loop in the Windows tests until something has happened.
+// Running a loop in the tests until something has happened: on a real loop
+// in real time, on the headless loop in virtual time.
 
 #include <cstdint>
 #include <functional>

@@ -1,67 +1,29 @@
-// The MCI media players on the Win32 loop: the end of a track comes once,
-// through the loop and never from inside Play or Stop; a stopped track reports
-// nothing; a file that cannot be played ends at once; music and a sound play
-// side by side. Under Wine the tracks play on ALSA's null device (the test
-// prefix's home points ALSA at it), which takes the samples faster than real
-// time; so no test here measures how long a track lasts.
+// The media players' contract on every backend: the end of a track comes
+// once, through the loop and never from inside Play or Stop; a stopped or
+// replaced track reports nothing; a file that cannot be played ends at once;
+// music and a sound play side by side; a finished or stopped track leaves its
+// file free to delete (the show deletes its working folder at the end). No
+// test measures how long a track lasts in real time: under Wine the tracks
+// play on ALSA's null device, faster than real time.
+
 #include <gtest/gtest.h>
 
-#include <windows.h>
-#include <objbase.h>
-
-#include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/app/NativeBackend.h"
 #include "platform/files/Files.h"
-#include "platform/files/win32/WideText.h"
-#include "platform/media/MediaPlayers.h"
-#include "tests/support/Sandbox.h"
-#include "tests/support/Sounds.h"
-#include "tests/win32/Pump.h"
+#include "tests/platform/app/Pump.h"
+#include "tests/platform/media/Contracts.h"
 
-namespace ls {
+namespace ls::test {
 namespace {
 
-using test::Pump;
-using test::PumpUntil;
+// Whether the file is free: on Windows a device that still has it open keeps
+// it from being deleted.
+bool Deletable(const std::string& path) { return ls::DeleteFile(path); }
 
-// The test's sandbox with the media files it writes.
-class MediaFolder : public test::Sandbox {
- public:
-  // A PCM WAV of silence, 22050 Hz, 16-bit mono.
-  std::string WriteWav(const std::string& name, uint32_t ms) const {
-    return WriteFile(name, test::WavOfLength(ms, 22050));
-  }
-  // A standard MIDI file: one note of half a second.
-  std::string WriteMidi(const std::string& name) const {
-    const std::string track("\x00\x90\x3c\x40\x60\x80\x3c\x40\x00\xff\x2f\x00", 12);
-    std::string midi("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk\x00\x00\x00", 21);
-    midi += static_cast<char>(track.size());
-    return WriteFile(name, midi + track);
-  }
-};
-
-// Whether the file is free: an MCI device that still has it open keeps it
-// from being deleted, and the show deletes its working folder at the end.
-bool Deletable(const std::string& path) { return DeleteFileW(Widen(NativePath(path)).c_str()); }
-
-class Win32Media : public ::testing::Test {
- protected:
-  std::unique_ptr<MediaPlayer> Player(MediaRole role, int* ends) {
-    auto player = CreateMediaPlayer(BackendKind::kNative, role, *loop_);
-    player->OnEndOfStream = [ends] { ++*ends; };
-    return player;
-  }
-
-  std::unique_ptr<EventLoop> loop_ = CreateNativeEventLoop();
-  MediaFolder folder_;
-};
-
-TEST_F(Win32Media, TrackEndsOnceThroughTheLoopAndReleasesItsFile) {
+TEST_P(MediaContract, TrackEndsOnceThroughTheLoopAndReleasesItsFile) {
   int ends = 0;
   auto music = Player(MediaRole::kMusic, &ends);
   const std::string wav = folder_.WriteWav("track.wav", 300);
@@ -75,7 +37,7 @@ TEST_F(Win32Media, TrackEndsOnceThroughTheLoopAndReleasesItsFile) {
   EXPECT_TRUE(Deletable(wav));
 }
 
-TEST_F(Win32Media, TrackPlaysAgainAfterItsEnd) {
+TEST_P(MediaContract, TrackPlaysAgainAfterItsEnd) {
   int ends = 0;
   auto music = Player(MediaRole::kMusic, &ends);
   music->SetFileName(folder_.WriteWav("again.wav", 300));
@@ -87,7 +49,7 @@ TEST_F(Win32Media, TrackPlaysAgainAfterItsEnd) {
   EXPECT_EQ(ends, 2);
 }
 
-TEST_F(Win32Media, StoppedOrReplacedTrackReportsNothing) {
+TEST_P(MediaContract, StoppedOrReplacedTrackReportsNothing) {
   int ends = 0;
   auto music = Player(MediaRole::kMusic, &ends);
   music->Stop();  // harmless when nothing plays
@@ -111,7 +73,7 @@ TEST_F(Win32Media, StoppedOrReplacedTrackReportsNothing) {
   EXPECT_EQ(ends, 0);
 }
 
-TEST_F(Win32Media, PlayAgainWhilePlayingReportsOnlyTheLastPlayback) {
+TEST_P(MediaContract, PlayAgainWhilePlayingReportsOnlyTheLastPlayback) {
   int ends = 0;
   auto sound = Player(MediaRole::kSound, &ends);
   sound->SetFileName(folder_.WriteWav("chime.wav", 300));
@@ -126,11 +88,12 @@ TEST_F(Win32Media, PlayAgainWhilePlayingReportsOnlyTheLastPlayback) {
 
 // A file that cannot be played counts as ended at once: the end comes at the
 // loop's next pass, after Play has returned, and only once.
-TEST_F(Win32Media, UnplayableFileEndsAtOnce) {
+TEST_P(MediaContract, UnplayableFileEndsAtOnce) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"missing file", folder_.Path("missing.wav")},
       {"no WAV inside", folder_.WriteFile("garbage.wav", "RIFFjunkWAVEjunk and more junk")},
       {"empty file", folder_.WriteFile("empty.wav", "")},
+      {"no audio of a kind without a header check", folder_.WriteFile("bad.wma", "not audio")},
       {"quote in the name", folder_.Path("a\" alias x.wav")},
       {"folder", folder_.Root()},
   };
@@ -148,7 +111,7 @@ TEST_F(Win32Media, UnplayableFileEndsAtOnce) {
   }
 }
 
-TEST_F(Win32Media, EmptyFileNamePlaysNothing) {
+TEST_P(MediaContract, EmptyFileNamePlaysNothing) {
   int ends = 0;
   auto music = Player(MediaRole::kMusic, &ends);
   music->SetFileName("");
@@ -157,7 +120,7 @@ TEST_F(Win32Media, EmptyFileNamePlaysNothing) {
   EXPECT_EQ(ends, 0);
 }
 
-TEST_F(Win32Media, StopCancelsTheEndOfAnUnplayableFile) {
+TEST_P(MediaContract, StopCancelsTheEndOfAnUnplayableFile) {
   int ends = 0;
   auto music = Player(MediaRole::kMusic, &ends);
   music->SetFileName(folder_.Path("missing.mp3"));
@@ -167,7 +130,7 @@ TEST_F(Win32Media, StopCancelsTheEndOfAnUnplayableFile) {
   EXPECT_EQ(ends, 0);
 }
 
-TEST_F(Win32Media, PlayerDestroyedWithItsEndOnTheWay) {
+TEST_P(MediaContract, PlayerDestroyedWithItsEndOnTheWay) {
   int ends = 0;
   auto music = Player(MediaRole::kMusic, &ends);
   music->SetFileName(folder_.Path("missing.wav"));
@@ -179,7 +142,7 @@ TEST_F(Win32Media, PlayerDestroyedWithItsEndOnTheWay) {
 
 // A MIDI track ends once: played to its end where there is a MIDI output,
 // at once where there is none (the sequencer would otherwise hold it for ever).
-TEST_F(Win32Media, MidiTrackEndsOnce) {
+TEST_P(MediaContract, MidiTrackEndsOnce) {
   int ends = 0;
   auto music = Player(MediaRole::kMusic, &ends);
   const std::string midi = folder_.WriteMidi("tune.mid");
@@ -192,7 +155,7 @@ TEST_F(Win32Media, MidiTrackEndsOnce) {
   EXPECT_TRUE(Deletable(midi));
 }
 
-TEST_F(Win32Media, MusicAndSoundPlayTogetherAndBothEnd) {
+TEST_P(MediaContract, MusicAndSoundPlayTogetherAndBothEnd) {
   int musicEnds = 0, soundEnds = 0;
   auto music = Player(MediaRole::kMusic, &musicEnds);
   auto sound = Player(MediaRole::kSound, &soundEnds);
@@ -208,31 +171,8 @@ TEST_F(Win32Media, MusicAndSoundPlayTogetherAndBothEnd) {
   EXPECT_EQ(soundEnds, 1);
 }
 
-// An extension that MCI has no device for goes to the DirectShow device,
-// which plays by the content (and, under Wine, names no device in its
-// notification). The picture decoders may leave the thread in a COM
-// apartment; the device plays in one too.
-TEST_F(Win32Media, UnmappedExtensionPlaysByItsContent) {
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  ASSERT_TRUE(SUCCEEDED(com));
-  struct ComEnd {
-    ~ComEnd() { CoUninitialize(); }
-  } comEnd;
-  int ends = 0;
-  auto sound = Player(MediaRole::kSound, &ends);
-  const std::string wav = folder_.WriteWav("chime.sample", 300);
-  sound->SetFileName(wav);
-  sound->Play();
-  loop_->ProcessMessages();
-  EXPECT_EQ(ends, 0) << "the track does not play";
-  ASSERT_TRUE(PumpUntil(*loop_, [&] { return ends > 0; }));
-  Pump(*loop_, 300);
-  EXPECT_EQ(ends, 1);
-  EXPECT_TRUE(Deletable(wav));
-}
-
-// Paths are UTF-8 in the program and reach MCI as UTF-16.
-TEST_F(Win32Media, PlaysAFileWithANonAsciiName) {
+// Paths are UTF-8 in the program (on Windows they reach the system as UTF-16).
+TEST_P(MediaContract, PlaysAFileWithANonAsciiName) {
   int ends = 0;
   auto music = Player(MediaRole::kMusic, &ends);
   const std::string wav = folder_.WriteWav("\xe9\x9f\xb3\xe4\xb9\x90 caf\xc3\xa9.wav", 3000);
@@ -246,4 +186,4 @@ TEST_F(Win32Media, PlaysAFileWithANonAsciiName) {
 }
 
 }  // namespace
-}  // namespace ls
+}  // namespace ls::test

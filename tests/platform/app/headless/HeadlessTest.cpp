@@ -1,7 +1,10 @@
-// The loop's passes, posted calls, Synchronize and the headless window.
+// The headless backend: the loop's passes on the virtual clock, scripted
+// input and the in-memory window; the backend's choice by name. The
+// contracts every backend keeps run here on the headless loop and window.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -11,9 +14,18 @@
 #include "platform/app/EventLoop.h"
 #include "platform/app/headless/HeadlessLoop.h"
 #include "platform/app/headless/HeadlessWindow.h"
+#include "tests/platform/app/Contracts.h"
 
 namespace ls {
 namespace {
+
+using test::LoopContract;
+using test::WindowContract;
+
+INSTANTIATE_TEST_SUITE_P(Headless, LoopContract, testing::Values(BackendKind::kHeadless),
+                         test::BackendTestName);
+INSTANTIATE_TEST_SUITE_P(Headless, WindowContract, testing::Values(BackendKind::kHeadless),
+                         test::BackendTestName);
 
 TEST(Loop, ProcessMessagesHandlesEverythingPendingAndMovesTheClockByOne) {
   HeadlessLoop loop;
@@ -47,98 +59,6 @@ TEST(Loop, WaitMessageEndsAtTheDeadlineOrWhenSomethingComesDue) {
   loop.Post([] {});
   loop.WaitMessage(100);  // a call is pending: no wait
   EXPECT_EQ(loop.GetTickCount(), 60u);
-}
-
-// A failing handler ends itself only, in Run and between the frames of a
-// transition (ProcessMessages) alike: the handlers after it still run.
-TEST(Loop, AnExceptionEndsOnlyItsHandler) {
-  HeadlessLoop loop(0);
-  std::vector<std::string> seen;
-  loop.OnException = [&](std::exception_ptr e) {
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-      seen.push_back(x.what());
-    }
-  };
-  Timer failing(loop), after(loop);
-  failing.SetInterval(10);
-  failing.OnTimer = [&] {
-    failing.SetEnabled(false);
-    throw std::runtime_error("timer");
-  };
-  int afterRuns = 0;
-  after.SetInterval(10);
-  after.OnTimer = [&] {
-    after.SetEnabled(false);
-    ++afterRuns;
-  };
-  failing.SetEnabled(true);
-  after.SetEnabled(true);
-  loop.Post([] { throw std::runtime_error("posted"); });
-  bool postedAfter = false;
-  loop.Post([&] { postedAfter = true; });
-  loop.Sleep(10);
-  EXPECT_NO_THROW(loop.ProcessMessages());
-  EXPECT_TRUE(postedAfter);
-  EXPECT_EQ(afterRuns, 1);
-  EXPECT_EQ(seen, (std::vector<std::string>{"posted", "timer"}));
-
-  loop.Post([] { throw std::runtime_error("in run"); });
-  loop.Post([&] { loop.Terminate(); });
-  loop.Run();
-  EXPECT_EQ(seen.back(), "in run");
-}
-
-TEST(Loop, TerminateEndsRunAndRunReturnsAtOnceWhenTerminated) {
-  HeadlessLoop loop;
-  int calls = 0;
-  loop.Post([&] {
-    ++calls;
-    loop.Terminate();
-  });
-  loop.Post([&] { ++calls; });  // same pass: still handled
-  loop.Run();
-  EXPECT_TRUE(loop.Terminated());
-  loop.Post([&] { ++calls; });
-  loop.Run();
-  EXPECT_EQ(calls, 2);
-  loop.ResetTerminated();
-  EXPECT_FALSE(loop.Terminated());
-}
-
-TEST(Loop, SynchronizeRunsOnTheMainThreadAndWaits) {
-  HeadlessLoop loop;
-  std::atomic<bool> onMain{false};
-  std::atomic<int> order{0};
-  int seenByWorker = -1;
-  bool workerSawException = false;
-  std::thread worker([&] {
-    loop.Synchronize([&] {
-      onMain = loop.IsMainThread();
-      order = 1;
-    });
-    seenByWorker = order.load();  // the call has run before Synchronize returns
-    try {
-      loop.Synchronize([] { throw std::runtime_error("in handler"); });
-    } catch (const std::runtime_error&) {
-      workerSawException = true;
-    }
-    loop.Post([&] { loop.Terminate(); });
-  });
-  loop.Run();  // nothing due: blocks until the worker posts
-  worker.join();
-  EXPECT_TRUE(onMain);
-  EXPECT_EQ(seenByWorker, 1);
-  EXPECT_TRUE(workerSawException);
-  EXPECT_FALSE(loop.IsMainThread() == false);
-}
-
-TEST(Loop, SynchronizeOnTheMainThreadRunsAtOnce) {
-  HeadlessLoop loop;
-  bool ran = false;
-  loop.Synchronize([&] { ran = true; });
-  EXPECT_TRUE(ran);
 }
 
 // Shows whether calls are queued, so a test can wait for a worker's call.
@@ -283,20 +203,6 @@ TEST(HeadlessWindow, InvalidAreaIsPaintedByTheLoopAndPresentedToTheScreen) {
   EXPECT_EQ(window.Screen().At(4, 4), 0u);
   window.Update();  // nothing invalid: no paint
   EXPECT_EQ(painted.size(), 1u);
-}
-
-TEST(HeadlessWindow, ThePaintComesAfterPostedCallsAndTimersOfThePass) {
-  HeadlessLoop loop;
-  HeadlessWindow window(loop, 4, 4);
-  std::vector<std::string> log;
-  window.handlers.onPaint = [&](const Rect&) { log.push_back("paint"); };
-  loop.Post([&] {
-    log.push_back("posted");
-    window.InvalidateAll();
-  });
-  loop.Post([&] { log.push_back("posted 2"); });
-  loop.ProcessMessages();
-  EXPECT_EQ(log, (std::vector<std::string>{"posted", "posted 2", "paint"}));
 }
 
 TEST(Backends, ChoosesBackendsByName) {

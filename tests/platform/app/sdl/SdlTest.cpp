@@ -1,5 +1,7 @@
-// The SDL backend: the real loop works without a display; the window needs
-// one (the test script runs everything under a virtual X display).
+// The SDL backend: the loop and window contracts on SDL, and what is SDL's
+// own: key codes, the display's size, the screensaver held off, real X input.
+// The real loop works without a display; the window needs one (the test
+// script runs everything under a virtual X display).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -14,58 +16,21 @@
 #include "platform/app/Backend.h"
 #include "platform/app/sdl/SdlLoop.h"
 #include "platform/app/sdl/SdlWindow.h"
+#include "tests/platform/app/Contracts.h"
 
 namespace ls {
 namespace {
 
-TEST(SdlLoop, PostFromAThreadWakesTheWaitingLoop) {
-  SdlLoop loop;
-  std::atomic<bool> ranOnMain{false};
-  std::thread worker([&] {
-    loop.Synchronize([&] { ranOnMain = loop.IsMainThread(); });
-    loop.Terminate();
-  });
-  loop.Run();  // no timers: waits on SDL's queue until woken
-  worker.join();
-  EXPECT_TRUE(ranOnMain);
-}
+using test::LoopContract;
+using test::RealTimeLoopContract;
+using test::WindowContract;
 
-TEST(SdlLoop, WaitMessageReturnsWhenAnotherThreadPosts) {
-  SdlLoop loop;
-  std::atomic<bool> posted{false};
-  std::thread worker([&] {
-    posted = true;
-    loop.Post([] {});
-  });
-  const uint32_t t0 = loop.GetTickCount();
-  // Waits up to a minute; the post ends the wait long before.
-  while (!posted) std::this_thread::yield();
-  loop.WaitMessage(60000);
-  worker.join();
-  EXPECT_LT(loop.GetTickCount() - t0, 30000u);
-}
-
-TEST(SdlLoop, TimersFireInOrderOnTheRealClock) {
-  SdlLoop loop;
-  std::vector<int> order;
-  Timer a(loop), b(loop);
-  a.SetInterval(30);
-  b.SetInterval(10);
-  a.OnTimer = [&] {
-    order.push_back(30);
-    loop.Terminate();
-  };
-  b.OnTimer = [&] {
-    order.push_back(10);
-    b.SetEnabled(false);
-  };
-  const uint32_t t0 = loop.GetTickCount();
-  a.SetEnabled(true);
-  b.SetEnabled(true);
-  loop.Run();
-  EXPECT_EQ(order, (std::vector<int>{10, 30}));
-  EXPECT_GE(loop.GetTickCount() - t0, 30u);
-}
+INSTANTIATE_TEST_SUITE_P(Sdl, LoopContract, testing::Values(BackendKind::kNative),
+                         test::BackendTestName);
+INSTANTIATE_TEST_SUITE_P(Sdl, RealTimeLoopContract, testing::Values(BackendKind::kNative),
+                         test::BackendTestName);
+INSTANTIATE_TEST_SUITE_P(Sdl, WindowContract, testing::Values(BackendKind::kNative),
+                         test::BackendTestName);
 
 TEST(SdlKeys, MapToWindowsVirtualKeys) {
   const std::pair<SDL_Keycode, int> cases[] = {
@@ -89,7 +54,7 @@ std::unique_ptr<SdlWindow> OpenWindow(SdlLoop& loop) {
   }
 }
 
-TEST(SdlWindow, CoversThePrimaryDisplayAndPresentsFrames) {
+TEST(SdlWindow, CoversThePrimaryDisplayAndHoldsOffTheScreensaverWhileShown) {
   SdlLoop loop;
   auto window = OpenWindow(loop);
   if (!window) GTEST_SKIP() << "no display";
@@ -97,21 +62,9 @@ TEST(SdlWindow, CoversThePrimaryDisplayAndPresentsFrames) {
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
   EXPECT_EQ(window->ClientWidth(), mode.w);
   EXPECT_EQ(window->ClientHeight(), mode.h);
-  EXPECT_FALSE(window->Visible());
-
-  int paints = 0;
-  Rect first;
-  window->handlers.onPaint = [&](const Rect& r) {
-    if (paints++ == 0) first = r;
-    Bitmap frame(window->ClientWidth(), window->ClientHeight());
-    window->Present(frame, r);
-  };
   window->Show();
-  EXPECT_TRUE(window->Visible());
   EXPECT_FALSE(SDL_IsScreenSaverEnabled());
   loop.ProcessMessages();
-  EXPECT_GE(paints, 1);
-  EXPECT_EQ(first, window->ClientRect());
   window->Hide();
   EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }

@@ -1,21 +1,22 @@
-#include <gtest/gtest.h>
-
-#include <cairo.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
+// PNG files as the tool and the tests write and read them, the same on every
+// system.
 
 #include "platform/graphics/Png.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/Pictures.h"
 #include "tests/support/Sandbox.h"
 
-namespace ls {
+namespace ls::test {
 namespace {
 
 class PngFiles : public ::testing::Test {
  protected:
   std::string Path(const char* name) const { return box_.Path(name); }
-  test::Sandbox box_;
+  Sandbox box_;
 };
 
 TEST_F(PngFiles, RoundTripKeepsColoursAndClearsTheFourthByte) {
@@ -32,31 +33,34 @@ TEST_F(PngFiles, RoundTripKeepsColoursAndClearsTheFourthByte) {
     for (int x = 0; x < 7; ++x) EXPECT_EQ(back->At(x, y), b.At(x, y) & 0x00FFFFFFu) << x << "," << y;
 }
 
+TEST_F(PngFiles, WrittenFileIsAnOpaqueRgbPng) {
+  ASSERT_TRUE(WritePng(Quadrants(4, 4), Path("rgb.png")));
+  const std::string head = ReadFile(Path("rgb.png")).substr(0, 26);
+  ASSERT_EQ(head.size(), 26u);
+  EXPECT_EQ(head.substr(1, 3), "PNG");
+  EXPECT_EQ(head[24], 8);  // bits per sample
+  EXPECT_EQ(head[25], 2);  // colour type: RGB, no alpha
+}
+
 TEST_F(PngFiles, TransparentPictureReadsAsOverBlack) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 1);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.0);
-  cairo_paint(cr);
-  cairo_rectangle(cr, 1, 0, 1, 1);
-  cairo_set_source_rgba(cr, 0.0, 0.0, 1.0, 1.0);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  ASSERT_EQ(cairo_surface_write_to_png(s, Path("alpha.png").c_str()), CAIRO_STATUS_SUCCESS);
-  cairo_surface_destroy(s);
+  // Transparent white, opaque blue, half-transparent red.
+  WriteFile(Path("alpha.png"), EncodePng(3, 1, {0x00FFFFFFu, 0xFF0000FFu, 0x80FF0000u}));
   const std::optional<Bitmap> b = ReadPng(Path("alpha.png"));
   ASSERT_TRUE(b);
   EXPECT_EQ(b->At(0, 0), 0x00000000u);
   EXPECT_EQ(b->At(1, 0), 0x000000FFu);
+  EXPECT_EQ(b->At(2, 0), 0x00800000u);
 }
 
 TEST_F(PngFiles, FailuresAreReported) {
   EXPECT_FALSE(ReadPng(Path("missing.png")));
   std::ofstream(Path("text.png")) << "not a picture";
   EXPECT_FALSE(ReadPng(Path("text.png")));
+  WriteFile(Path("bitmap.png"), EncodeBmp24(Quadrants(3, 2)));
+  EXPECT_FALSE(ReadPng(Path("bitmap.png")));
   EXPECT_FALSE(WritePng(Bitmap(), Path("empty.png")));
   EXPECT_FALSE(WritePng(Bitmap(2, 2), Path("no-such-folder/x.png")));
 }
 
 }  // namespace
-}  // namespace ls
+}  // namespace ls::test

@@ -1,13 +1,15 @@
 // The Win32 backend of the application layer on a real (Wine) desktop: the
-// message loop's timers, wake-ups and dispatch to every window of the thread,
-// and the show window's pixels and input.
+// loop and window contracts on Win32, and what is the system's own: dispatch
+// to every window of the thread, thread priorities, and the show window's
+// styles, pixels on the screen and input.
 #include <gtest/gtest.h>
 
 #include "platform/app/Backend.h"
 #include "platform/app/Thread.h"
 #include "platform/app/win32/Win32Loop.h"
 #include "platform/app/win32/Win32Window.h"
-#include "tests/win32/Pump.h"
+#include "tests/platform/app/Contracts.h"
+#include "tests/platform/app/Pump.h"
 
 #include <atomic>
 #include <functional>
@@ -22,64 +24,16 @@ namespace {
 using test::Pump;
 using test::PumpUntil;
 
-TEST(Win32AppLoop, TimersFireInOrderAndIntervalZeroNeverFires) {
-  Win32Loop loop;
-  std::vector<int> order;
-  Timer slow(loop), fast(loop), zero(loop);
-  slow.SetInterval(60);
-  fast.SetInterval(20);
-  zero.SetInterval(0);
-  slow.OnTimer = [&] {
-    order.push_back(60);
-    loop.Terminate();
-  };
-  fast.OnTimer = [&] {
-    order.push_back(20);
-    fast.SetEnabled(false);
-  };
-  zero.OnTimer = [&] { order.push_back(0); };
-  const uint32_t t0 = loop.GetTickCount();
-  zero.SetEnabled(true);
-  slow.SetEnabled(true);
-  fast.SetEnabled(true);
-  loop.Run();  // waits in the system between the timers
-  EXPECT_EQ(order, (std::vector<int>{20, 60}));
-  EXPECT_GE(loop.GetTickCount() - t0, 60u);
+using test::LoopContract;
+using test::RealTimeLoopContract;
+using test::WindowContract;
 
-  // A timer that fell far behind fires once, not once per missed interval.
-  int late = 0;
-  Timer behind(loop);
-  behind.SetInterval(10);
-  behind.OnTimer = [&] { ++late; };
-  behind.SetEnabled(true);
-  loop.Sleep(100);
-  loop.ProcessMessages();
-  EXPECT_EQ(late, 1);
-}
-
-TEST(Win32AppLoop, AnotherThreadWakesTheWaitingLoop) {
-  Win32Loop loop;
-  std::atomic<bool> ranOnMain{false};
-  std::thread worker([&] {
-    loop.Synchronize([&] { ranOnMain = loop.IsMainThread(); });
-    loop.Terminate();
-  });
-  loop.Run();  // no timers: an infinite wait that only the worker can end
-  worker.join();
-  EXPECT_TRUE(ranOnMain);
-
-  // WaitMessage ends on a post long before its minute is up.
-  std::atomic<bool> posting{false};
-  std::thread poster([&] {
-    posting = true;
-    loop.Post([] {});
-  });
-  while (!posting) std::this_thread::yield();
-  const uint32_t t0 = loop.GetTickCount();
-  loop.WaitMessage(60000);
-  poster.join();
-  EXPECT_LT(loop.GetTickCount() - t0, 30000u);
-}
+INSTANTIATE_TEST_SUITE_P(Win32, LoopContract, testing::Values(BackendKind::kNative),
+                         test::BackendTestName);
+INSTANTIATE_TEST_SUITE_P(Win32, RealTimeLoopContract, testing::Values(BackendKind::kNative),
+                         test::BackendTestName);
+INSTANTIATE_TEST_SUITE_P(Win32, WindowContract, testing::Values(BackendKind::kNative),
+                         test::BackendTestName);
 
 // Windows that other parts of the program make on the loop's thread (media
 // players, the preview) get their messages from the loop; a quit message
