@@ -7,25 +7,36 @@
 
 namespace ls {
 
-// Shows a TOptionForm to the user: a toolkit's dialog (platform/gtk) or a
-// scripted one in tests.
+// Shows a TOptionForm to the user: a toolkit's dialog (platform/gtk,
+// platform/win32) or a scripted one in tests.
 class TOptionFormView {
  public:
   virtual ~TOptionFormView() = default;
-  // Shows the filled form modally and returns how it was closed; the form's
-  // check boxes and track bar then hold what the user chose. Clicks on the
-  // banner go to form.BannerImageClick().
+  // Shows the filled form modally and returns how it was closed. The OK
+  // button first puts the user's choices into the form's check boxes and
+  // track bar and calls KeepChoices; only when they are kept does the dialog
+  // close with Ok, otherwise it stays open with the choices as they are.
+  // Clicks on the banner go to form.BannerImageClick().
   virtual TModalResult ShowModal(TOptionForm& form) = 0;
   // Tells the user why the choices could not be kept, where standard error
   // reaches nobody (a program without a console). Nothing by default.
   virtual void ShowError(const std::string& message) { (void)message; }
+
+  // Writes the choices now in the form to the user settings file. On a
+  // failure says why (one line on standard error and ShowError) and returns
+  // false.
+  bool KeepChoices(TOptionForm& form);
+  // Whether a KeepChoices has failed.
+  bool KeepFailed() const { return keepFailed_; }
+
+ private:
+  bool keepFailed_ = false;
 };
 
-// Creates the form for programPath, runs FormCreate, shows it through the
-// view and runs FormClose with the result. Returns the process exit code:
-// 0, or 1 with one line on standard error (and the view's ShowError) when
-// the user settings file cannot be written (the user's choices would
-// otherwise be lost unseen).
+// Creates the form for programPath, runs FormCreate and shows it through the
+// view. Returns the process exit code: 0, or 1 when the form cannot be made
+// or the user's choices could not be kept (the user was told, and closed the
+// dialog without them).
 int RunConfigureMode(const std::string& programPath, TOptionFormView& view);
 
 // Configure mode on the desktop's own dialog (GTK on Linux, a Win32 dialog on

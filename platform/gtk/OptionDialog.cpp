@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/app/Termination.h"
+#include "platform/files/Files.h"
 
 namespace ls {
 namespace {
@@ -195,7 +196,9 @@ void GtkOptionDialog::Build() {
   gtk_widget_add_events(banner, GDK_BUTTON_PRESS_MASK);
   g_signal_connect(banner, "button-press-event",
                    G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer self) -> gboolean {
-                     if (event->button == 1)
+                     // A double click also brings 2BUTTON and 3BUTTON presses:
+                     // one opening of the link per click.
+                     if (event->button == 1 && event->type == GDK_BUTTON_PRESS)
                        static_cast<GtkOptionDialog*>(self)->form_.BannerImageClick();
                      return TRUE;
                    }),
@@ -271,7 +274,10 @@ void GtkOptionDialog::Build() {
   gtk_widget_set_can_default(ok, TRUE);
   gtk_window_set_default(GTK_WINDOW(window_), ok);
   g_signal_connect(ok, "clicked", G_CALLBACK(+[](GtkButton*, gpointer self) {
-                     static_cast<GtkOptionDialog*>(self)->Close(TModalResult::Ok);
+                     // Choices that cannot be kept stay in the open dialog.
+                     auto* dialog = static_cast<GtkOptionDialog*>(self);
+                     dialog->TakeChoices();
+                     if (!dialog->keepChoices_ || dialog->keepChoices_()) dialog->Close(TModalResult::Ok);
                    }),
                    this);
   g_signal_connect(cancel, "clicked", G_CALLBACK(+[](GtkButton*, gpointer self) {
@@ -295,8 +301,9 @@ void GtkOptionDialog::Build() {
   gtk_widget_show_all(client);
 }
 
-TModalResult GtkOptionDialog::ShowModal() {
+TModalResult GtkOptionDialog::ShowModal(std::function<bool()> keepChoices) {
   result_ = TModalResult::None;
+  keepChoices_ = std::move(keepChoices);
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   loop_ = loop;
   gtk_widget_show(window_);
@@ -361,7 +368,18 @@ bool GtkOptionDialog::SaveScreenshot(const std::string& pngPath) const {
 
 TModalResult GtkOptionFormView::ShowModal(TOptionForm& form) {
   GtkOptionDialog dialog(form);
-  return dialog.ShowModal();
+  dialog_ = dialog.Window();
+  const TModalResult result = dialog.ShowModal([&] { return KeepChoices(form); });
+  dialog_ = nullptr;
+  return result;
+}
+
+void GtkOptionFormView::ShowError(const std::string& message) {
+  GtkWidget* box = gtk_message_dialog_new(dialog_ ? GTK_WINDOW(dialog_) : nullptr, GTK_DIALOG_MODAL,
+                                          GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", message.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), ProgramBaseName(ProgramFilePath()).c_str());
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
 }
 
 int RunConfigureMode(const std::string& programPath) {

@@ -3,6 +3,7 @@
 // the pixel positions of the form's design, showing a TOptionForm and handing
 // the user's choices back to it.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,8 +28,9 @@ class GtkOptionDialog {
   GtkOptionDialog& operator=(const GtkOptionDialog&) = delete;
 
   // Shows the dialog modally until OK, Cancel, Esc or the close box; on OK
-  // the form's check boxes and track bar take the widgets' states.
-  TModalResult ShowModal();
+  // the form's check boxes and track bar take the widgets' states, and the
+  // dialog closes only when `keepChoices` (when given) keeps them.
+  TModalResult ShowModal(std::function<bool()> keepChoices = nullptr);
   // Closes a dialog shown by ShowModal as if the user had chosen `result`.
   void Close(TModalResult result);
 
@@ -45,12 +47,19 @@ class GtkOptionDialog {
   TOptionForm& form_;
   GtkWidget* window_ = nullptr;
   TModalResult result_ = TModalResult::None;
+  std::function<bool()> keepChoices_;
   void* loop_ = nullptr;  // the GMainLoop of ShowModal
 };
 
 class GtkOptionFormView : public TOptionFormView {
  public:
   TModalResult ShowModal(TOptionForm& form) override;
+  // A message box over the dialog (standard error reaches nobody from a
+  // desktop menu).
+  void ShowError(const std::string& message) override;
+
+ private:
+  GtkWidget* dialog_ = nullptr;  // while ShowModal runs
 };
 
 }  // namespace ls

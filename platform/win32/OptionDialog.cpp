@@ -111,6 +111,7 @@ struct Win32OptionDialog::Impl {
   };
 
   TOptionForm& form;
+  std::function<bool()> keepChoices;  // asked on OK; the dialog stays open on false
   HWND dialog = nullptr;
   HWND pageControl = nullptr;
   HFONT font = nullptr;
@@ -432,14 +433,18 @@ struct Win32OptionDialog::Impl {
       case WM_COMMAND: {
         const int id = LOWORD(wParam);
         if (id == IDOK) {
-          End(TModalResult::Ok);
+          // Choices that cannot be kept stay in the open dialog.
+          TakeChoices();
+          if (!keepChoices || keepChoices()) End(TModalResult::Ok);
           return TRUE;
         }
         if (id == IDCANCEL) {
           End(TModalResult::Cancel);
           return TRUE;
         }
-        if (id == ids::kBannerImage && HIWORD(wParam) == STN_CLICKED) {
+        // The second click of a double click comes as a double click: each
+        // click opens the link once.
+        if (id == ids::kBannerImage && (HIWORD(wParam) == STN_CLICKED || HIWORD(wParam) == STN_DBLCLK)) {
           try {
             form.BannerImageClick();
           } catch (...) {
@@ -519,7 +524,8 @@ Win32OptionDialog::Win32OptionDialog(TOptionForm& form) : impl_(std::make_unique
 
 Win32OptionDialog::~Win32OptionDialog() = default;
 
-TModalResult Win32OptionDialog::ShowModal() {
+TModalResult Win32OptionDialog::ShowModal(std::function<bool()> keepChoices) {
+  impl_->keepChoices = std::move(keepChoices);
   INITCOMMONCONTROLSEX classes{};
   classes.dwSize = sizeof(classes);
   classes.dwICC = ICC_TAB_CLASSES | ICC_BAR_CLASSES;
@@ -556,12 +562,19 @@ HWND__* Win32OptionDialog::Find(const std::string& name) const {
 
 TModalResult Win32OptionFormView::ShowModal(TOptionForm& form) {
   Win32OptionDialog dialog(form);
-  return dialog.ShowModal();
+  struct Showing {
+    Win32OptionFormView& view;
+    ~Showing() { view.dialog_ = nullptr; }
+  } showing{*this};
+  return dialog.ShowModal([&] {
+    dialog_ = dialog.Window();
+    return KeepChoices(form);
+  });
 }
 
 void Win32OptionFormView::ShowError(const std::string& message) {
   const std::wstring title = Widen(ProgramBaseName(ProgramFilePath()));
-  MessageBoxW(nullptr, Widen(message).c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_TOPMOST);
+  MessageBoxW(dialog_, Widen(message).c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_TOPMOST);
 }
 
 int RunConfigureMode(const std::string& programPath) {

@@ -4,6 +4,7 @@
 // the pixel positions of the form's design, showing a TOptionForm and handing
 // the user's choices back to it. Control ids: platform/win32/DialogIds.h.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,9 +25,10 @@ class Win32OptionDialog {
 
   // Shows the dialog modally (on the calling thread) until OK, Cancel, Esc
   // or the close box; on OK the form's check boxes and track bar take the
-  // controls' states. Throws std::runtime_error when the system refuses to
+  // controls' states, and the dialog closes only when `keepChoices` (when
+  // given) keeps them. Throws std::runtime_error when the system refuses to
   // create the dialog.
-  TModalResult ShowModal();
+  TModalResult ShowModal(std::function<bool()> keepChoices = nullptr);
   // Closes the dialog shown by ShowModal as if the user had chosen `result`
   // (on the dialog's thread, e.g. from a timer).
   void Close(TModalResult result);
@@ -45,8 +47,12 @@ class Win32OptionDialog {
 class Win32OptionFormView : public TOptionFormView {
  public:
   TModalResult ShowModal(TOptionForm& form) override;
-  // A message box: a screensaver's settings run without a console.
+  // A message box over the dialog: a screensaver's settings run without a
+  // console.
   void ShowError(const std::string& message) override;
+
+ private:
+  HWND__* dialog_ = nullptr;  // while ShowModal runs
 };
 
 }  // namespace ls

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -298,15 +300,26 @@ TEST_F(OptionFormTest, AFileWithoutAPackageShowsTheBuiltInContent) {
   EXPECT_TRUE(form.KeyPressCheckBox.Checked);
 }
 
-// A view that plays the user's part: ticks boxes, then closes.
+// A view that plays the user's part: ticks boxes, then closes. On OK it
+// keeps the choices as the toolkits' OK buttons do; when they cannot be kept
+// the user reads the message, `onFailure` runs (the user may make room) and
+// OK is pressed again, up to `attempts` times, then the dialog is cancelled.
 class ScriptedView : public ls::TOptionFormView {
  public:
   ls::TModalResult ShowModal(ls::TOptionForm& form) override {
     shownCaption = form.Caption;
     form.ShowCaptionCheckBox.Checked = false;
     form.TransitionStepTrackBar.SetPosition(10);
-    return result;
+    if (result != ls::TModalResult::Ok) return result;
+    if (beforeOk) beforeOk();
+    for (int i = 0; i < attempts; ++i) {
+      if (KeepChoices(form)) return ls::TModalResult::Ok;
+      if (onFailure) onFailure();
+    }
+    return ls::TModalResult::Cancel;
   }
+  int attempts = 1;
+  std::function<void()> beforeOk, onFailure;
   void ShowError(const std::string& message) override { errors.push_back(message); }
   ls::TModalResult result = ls::TModalResult::Ok;
   std::string shownCaption;
@@ -336,6 +349,27 @@ TEST_F(OptionFormTest, ConfigureModeFailsLoudlyWhenTheUserFileCannotBeWritten) {
   // The view shows it too: a program without a console has no standard error.
   ASSERT_EQ(view.errors.size(), 1u);
   EXPECT_EQ(view.errors[0].rfind("Unable to write to ", 0), 0u) << view.errors[0];
+}
+
+// The dialog stays open after a failed save with the user's choices in it:
+// once the user makes room, OK keeps exactly those choices.
+TEST_F(OptionFormTest, AFailedSaveKeepsTheChoicesForTheNextOk) {
+  const std::string saver = MakeSaver(kPackageSettings);
+  ScriptedView view;
+  view.attempts = 2;
+  // While the dialog is open the file's place is taken by a folder.
+  view.beforeOk = [&] {
+    std::filesystem::remove(UserFile("Lakes"));
+    std::filesystem::create_directories(UserFile("Lakes"));
+  };
+  view.onFailure = [&] { std::filesystem::remove(UserFile("Lakes")); };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ls::RunConfigureMode(saver, view), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(view.errors.size(), 1u) << err;
+  EXPECT_EQ(view.errors.at(0).rfind("Unable to write to ", 0), 0u) << view.errors[0];
+  EXPECT_EQ(UserIni().ReadString("UserSetting", "UserShowCaption", "-"), "0");
+  EXPECT_EQ(UserIni().ReadString("UserSetting", "TransitionStep", "-"), "10");
 }
 
 TEST(SplitLinesTest, SplitsAtEveryKindOfLineBreak) {

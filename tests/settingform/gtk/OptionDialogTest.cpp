@@ -57,7 +57,8 @@ class OptionDialogTest : public ls::test::SandboxTest {
   }
   // Runs the dialog modally while `user` acts on it from the main loop.
   static ls::TModalResult RunWith(ls::GtkOptionDialog& dialog,
-                                  std::function<void(ls::GtkOptionDialog&)> user) {
+                                  std::function<void(ls::GtkOptionDialog&)> user,
+                                  std::function<bool()> keepChoices = nullptr) {
     struct Call {
       ls::GtkOptionDialog* dialog;
       std::function<void(ls::GtkOptionDialog&)> user;
@@ -77,7 +78,7 @@ class OptionDialogTest : public ls::test::SandboxTest {
           return G_SOURCE_REMOVE;
         },
         &dialog);
-    const ls::TModalResult result = dialog.ShowModal();
+    const ls::TModalResult result = dialog.ShowModal(std::move(keepChoices));
     g_source_remove(guard);
     return result;
   }
@@ -229,6 +230,33 @@ TEST_F(OptionDialogTest, EnterAnswersOkWhileEscAndTheCloseBoxAnswerCancel) {
   }
 }
 
+// OK whose choices cannot be kept leaves the dialog open with them; the next
+// OK that keeps them closes it.
+TEST_F(OptionDialogTest, OkStaysOpenWithTheChoicesUntilTheyAreKept) {
+  ls::TOptionForm form(saver_);
+  form.FormCreate();
+  ls::GtkOptionDialog dialog(form);
+  int asked = 0;
+  bool openAfterFirstOk = false, choiceStillThere = false;
+  const ls::TModalResult result = RunWith(
+      dialog,
+      [&](ls::GtkOptionDialog& d) {
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d.Find("KeyPressCheckBox")), TRUE);
+        gtk_range_set_value(GTK_RANGE(d.Find("TransitionStepTrackBar")), 9);
+        gtk_button_clicked(GTK_BUTTON(d.Find("BitBtn1")));  // not kept
+        openAfterFirstOk = gtk_widget_get_visible(d.Window());
+        choiceStillThere = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(d.Find("KeyPressCheckBox")));
+        gtk_button_clicked(GTK_BUTTON(d.Find("BitBtn1")));  // kept
+      },
+      [&] { return ++asked == 2; });
+  EXPECT_EQ(result, ls::TModalResult::Ok);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(openAfterFirstOk);
+  EXPECT_TRUE(choiceStillThere);
+  EXPECT_TRUE(form.KeyPressCheckBox.Checked);
+  EXPECT_EQ(form.TransitionStepTrackBar.Position(), 9);
+}
+
 TEST_F(OptionDialogTest, TheBannerShowsItsLinkAndOpensItOnAClickUnlessLinksAreOff) {
   for (const bool usingLink : {true, false}) {
     if (!usingLink) {
@@ -252,16 +280,20 @@ TEST_F(OptionDialogTest, TheBannerShowsItsLinkAndOpensItOnAClickUnlessLinksAreOf
     GdkCursor* cursor = gdk_window_get_cursor(gtk_widget_get_window(banner));
     EXPECT_EQ(cursor != nullptr, usingLink);
 
-    GdkEvent* click = gdk_event_new(GDK_BUTTON_PRESS);
-    click->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(banner)));
-    click->button.button = 1;
-    click->button.x = 100;
-    click->button.y = 30;
-    gdk_event_set_device(
-        click, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_widget_event(banner, click);
-    gdk_event_free(click);
-    EXPECT_EQ(opened, usingLink ? std::vector<std::string>{"https://lakes.example/"}
+    // A double click, as GTK delivers it: two presses, then a double press.
+    for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_PRESS, GDK_2BUTTON_PRESS}) {
+      GdkEvent* click = gdk_event_new(type);
+      click->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(banner)));
+      click->button.button = 1;
+      click->button.x = 100;
+      click->button.y = 30;
+      gdk_event_set_device(
+          click, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+      gtk_widget_event(banner, click);
+      gdk_event_free(click);
+    }
+    // Once per click.
+    EXPECT_EQ(opened, usingLink ? std::vector<std::string>(2, "https://lakes.example/")
                                 : std::vector<std::string>{});
   }
 }
