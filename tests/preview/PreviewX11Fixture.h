@@ -21,6 +21,7 @@
 #include "shell/resources/BuiltinResources.h"
 #include "tests/support/Packages.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/Tool.h"
 
 // Last: Xlib's macros (None, Bool, Status) must not meet the headers above.
 #include <X11/Xlib.h>
@@ -86,6 +87,7 @@ class PreviewX11Fixture : public ls::test::SandboxTest {
  protected:
   void SetUp() override {
     SandboxTest::SetUp();
+    ls::test::UseTheX11VideoDriver();
     display_ = XOpenDisplay(nullptr);
     if (!display_) GTEST_SKIP() << "no X display";
     XSetErrorHandler(&IgnoreXErrors);

@@ -4,12 +4,15 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace ls::test {
 
 std::string ToolPath() { return LS_TOOL; }
 std::string ShowRunnerPath() { return LS_SHOW_RUNNER; }
 std::string PlayerPath() { return LS_PLAYER; }
+
+void UseTheX11VideoDriver() { setenv("SDL_VIDEODRIVER", "x11", 1); }
 
 std::string Quote(const std::string& s) {
   std::string out = "'";

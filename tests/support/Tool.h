@@ -19,6 +19,10 @@ struct ProcessResult {
 std::string ToolPath();        // the built lanternslide-tool
 std::string ShowRunnerPath();  // a player that runs show mode only
 std::string PlayerPath();      // the built player, every run mode
+// Tests that show windows on the X display choose SDL's X11 video driver for
+// themselves and the programs they start: a shell may have set
+// SDL_VIDEODRIVER=dummy.
+void UseTheX11VideoDriver();
 // `s` quoted for the shell.
 std::string Quote(const std::string& s);
 

@@ -50,6 +50,8 @@ SdlWindow::SdlWindow(SdlLoop& loop, unsigned long host)
   // The screensaver is the host's business: SDL would otherwise hold off the
   // desktop's blanking from the moment video starts.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The host is an X window whatever video driver the environment names.
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     Fail("cannot start SDL video");
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -59,6 +59,7 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 TEST(RealPlayer, DemoShowRunsAndEndsOnAKey) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  UseTheX11VideoDriver();
   Sandbox box;
   ASSERT_EQ(ls::test::Run(box, Quote(ToolPath()) + " demo-media " + Quote(box.Path("media")) + " >/dev/null")
                 .exitCode,
@@ -118,6 +119,7 @@ TEST(RealPlayer, DemoShowRunsAndEndsOnAKey) {
 // pixels left and then 40 to the right of that ends the show.
 TEST(RealPlayer, MouseMovementEndsTheShow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  UseTheX11VideoDriver();
   Sandbox box;
   const std::string scr = Pack(box, PicturesSection({box.WriteFile("media/p.bmp", SolidBmp(64, 48, 0x2040C0))}, 3) +
       "[ExitOption]\nExitOnMouseMove=1\nExitOnKeyPress=1\n");

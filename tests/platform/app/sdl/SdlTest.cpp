@@ -25,6 +25,16 @@ using test::LoopContract;
 using test::RealTimeLoopContract;
 using test::WindowContract;
 
+// These tests read real X input and the display's size: they choose SDL's
+// X11 video driver themselves (a shell may have set SDL_VIDEODRIVER=dummy),
+// before any of them starts SDL's video.
+class X11VideoDriver : public testing::Environment {
+ public:
+  void SetUp() override { setenv("SDL_VIDEODRIVER", "x11", 1); }
+};
+[[maybe_unused]] testing::Environment* const kX11VideoDriver =
+    testing::AddGlobalTestEnvironment(new X11VideoDriver);
+
 INSTANTIATE_TEST_SUITE_P(Sdl, LoopContract, testing::Values(BackendKind::kNative),
                          test::BackendTestName);
 INSTANTIATE_TEST_SUITE_P(Sdl, RealTimeLoopContract, testing::Values(BackendKind::kNative),
