@@ -13,6 +13,7 @@
 #include "package/Package.h"
 #include "package/Settings.h"
 #include "platform/files/Files.h"
+#include "platform/graphics/Orientation.h"
 #include "platform/graphics/Picture.h"
 #include "shell/CommandLine.h"
 
@@ -106,6 +107,13 @@ void FuzzPicture(const uint8_t* data, size_t size, const std::string& extension)
   }
 }
 
+void FuzzExif(const uint8_t* data, size_t size) {
+  const std::optional<int> orientation = JpegExifOrientation({data, size});
+  Check(!orientation || (*orientation >= 1 && *orientation <= 8), "orientation outside 1..8");
+  // The whole road of a camera's picture: read, decoded, turned upright.
+  FuzzPicture(data, size, ".jpg");
+}
+
 void FuzzCommandLine(const uint8_t* data, size_t size) {
   std::vector<std::string> args(1);
   for (size_t i = 0; i < size; ++i) {
@@ -126,6 +134,7 @@ bool RunTarget(const std::string& name, const uint8_t* data, size_t size) {
   if (name == "package") FuzzPackage(data, size);
   else if (name == "profile") FuzzProfile(data, size);
   else if (name == "picture_jpg") FuzzPicture(data, size, ".jpg");
+  else if (name == "exif") FuzzExif(data, size);
   else if (name == "picture_gif") FuzzPicture(data, size, ".gif");
   else if (name == "picture_bmp") FuzzPicture(data, size, ".bmp");
   else if (name == "picture_ico") FuzzPicture(data, size, ".ico");

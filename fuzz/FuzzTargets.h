@@ -19,6 +19,8 @@ void FuzzProfile(const uint8_t* data, size_t size);
 void FuzzPicture(const uint8_t* data, size_t size, const std::string& extension);
 // A command line: arguments separated by NUL bytes.
 void FuzzCommandLine(const uint8_t* data, size_t size);
+// The EXIF reader of camera JPEGs, then the JPEG shown upright.
+void FuzzExif(const uint8_t* data, size_t size);
 
 // Calls the target named by a regression folder ("package", "profile",
 // "picture_jpg", "picture_gif", "picture_bmp", "picture_ico", "cmdline").

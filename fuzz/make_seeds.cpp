@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "package/PackageWriter.h"
+#include "tests/support/Exif.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/linux/LibraryEncoders.h"
 
@@ -106,6 +107,12 @@ int main(int argc, char** argv) {
   Write(out / "picture_jpg/progressive.jpg",
         ls::test::EncodeJpeg(card, 80, ls::test::JpegKind::kProgressive));
   Write(out / "picture_jpg/grey.jpg", ls::test::EncodeJpeg(card, 60, ls::test::JpegKind::kGrey));
+  for (const int orientation : {3, 6, 8})
+    Write(out / ("exif/orientation" + std::to_string(orientation) + ".jpg"),
+          ls::test::WithSegment(ls::test::EncodeJpeg(card),
+                                ls::test::ExifSegment(static_cast<uint16_t>(orientation),
+                                                      orientation == 6 ? ls::test::ByteOrder::kMotorola
+                                                                       : ls::test::ByteOrder::kIntel)));
   Write(out / "picture_gif/palette.gif", ls::test::EncodeGif(4, 4, palette, indices));
   Write(out / "picture_gif/transparent.gif", ls::test::EncodeGif(4, 4, palette, indices, 0));
   Write(out / "picture_bmp/rgb24.bmp", ls::test::EncodeBmp24(card));

@@ -10,7 +10,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(package profile picture_jpg picture_gif picture_bmp picture_ico cmdline)
+  targets=(package profile picture_jpg picture_gif picture_bmp picture_ico exif cmdline)
 fi
 
 bash scripts/install-deps.sh

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/files/Files.h"
+#include "platform/graphics/Orientation.h"
 #include "platform/graphics/PictureDecode.h"
 
 namespace ls {
@@ -19,6 +21,18 @@ using picture_detail::DecodeIco;
 using picture_detail::DecodeJpeg;
 using picture_detail::DecodeWmf;
 
+// A JPEG shown upright as its EXIF Orientation says, on every system alike:
+// decoded by the system's decoder (at a reduced scale for a fit box turned
+// with the picture), then turned here.
+std::optional<Bitmap> DecodeUprightJpeg(std::span<const uint8_t> data, const PictureLoadOptions& options) {
+  const int orientation = JpegExifOrientation(data).value_or(1);
+  PictureLoadOptions stored = options;
+  if (OrientationTransposes(orientation)) std::swap(stored.fitWidth, stored.fitHeight);
+  std::optional<Bitmap> picture = DecodeJpeg(data, stored);
+  if (picture && orientation != 1) picture = Upright(*picture, orientation);
+  return picture;
+}
+
 bool StartsWith(std::span<const uint8_t> data, const char* magic, size_t length) {
   return data.size() >= length && std::memcmp(data.data(), magic, length) == 0;
 }
@@ -27,7 +41,7 @@ bool StartsWith(std::span<const uint8_t> data, const char* magic, size_t length)
 // among those the general loader knows.
 std::optional<Bitmap> DecodeByContent(std::span<const uint8_t> data,
                                       const PictureLoadOptions& options) {
-  if (StartsWith(data, "\xFF\xD8\xFF", 3)) return DecodeJpeg(data, options);
+  if (StartsWith(data, "\xFF\xD8\xFF", 3)) return DecodeUprightJpeg(data, options);
   if (StartsWith(data, "GIF8", 4)) return DecodeGif(data, options);
   if (StartsWith(data, "BM", 2)) return DecodeBmp(data, options);
   if (StartsWith(data, "\x00\x00\x01\x00", 4)) return DecodeIco(data, options);
@@ -39,7 +53,7 @@ std::optional<Bitmap> Decode(std::span<const uint8_t> data, const std::string& e
                              const PictureLoadOptions& options) {
   if (data.empty()) return std::nullopt;
   const std::string ext = PathExtension(extension);
-  if (ext == ".jpg" || ext == ".jpeg") return DecodeJpeg(data, options);
+  if (ext == ".jpg" || ext == ".jpeg") return DecodeUprightJpeg(data, options);
   if (ext == ".gif") return DecodeGif(data, options);
   if (options.decoders == PictureDecoders::kGeneral) {
     if (ext == ".ico") return DecodeIco(data, options);

@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/graphics/Orientation.h"
 #include "tests/platform/graphics/PictureCases.h"
+#include "tests/support/Exif.h"
+#include "tests/support/Jpeg.h"
 #include "tests/support/Sandbox.h"
 
 namespace ls::test {
@@ -437,6 +440,83 @@ TEST(JpegScaleOdd, ReducedSizeRoundsUp) {
 }
 
 // --- extensions ----------------------------------------------------------------
+
+// A camera's JPEG shows upright as its EXIF Orientation says, in either
+// byte order; the stored quadrants (red, green over blue, white) land on the
+// corners of the upright picture.
+TEST(PictureOrientation, EachOrientationShowsUpright) {
+  Bitmap stored(32, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) stored.Set(x, y, y < 8 ? (x < 16 ? kRed : kGreen) : (x < 16 ? kBlue : kWhite));
+  const Bytes jpeg = EncodeBaselineJpeg(stored);
+  // Upright corners: top left, top right, bottom left, bottom right.
+  const struct {
+    int orientation;
+    Pixel corners[4];
+  } cases[] = {
+      {1, {kRed, kGreen, kBlue, kWhite}},  {2, {kGreen, kRed, kWhite, kBlue}},
+      {3, {kWhite, kBlue, kGreen, kRed}},  {4, {kBlue, kWhite, kRed, kGreen}},
+      {5, {kRed, kBlue, kGreen, kWhite}},  {6, {kBlue, kRed, kWhite, kGreen}},
+      {7, {kWhite, kGreen, kBlue, kRed}},  {8, {kGreen, kWhite, kRed, kBlue}},
+  };
+  for (const ByteOrder order : {ByteOrder::kIntel, ByteOrder::kMotorola})
+    for (const auto& c : cases) {
+      SCOPED_TRACE("orientation " + std::to_string(c.orientation));
+      const Bytes tagged = WithSegment(jpeg, ExifSegment(static_cast<uint16_t>(c.orientation), order));
+      EXPECT_EQ(JpegExifOrientation(tagged), c.orientation);
+      const std::optional<Bitmap> shown = LoadPictureMemory(tagged, ".jpg");
+      ASSERT_TRUE(shown);
+      const bool turned = c.orientation >= 5;
+      ASSERT_EQ(shown->Width(), turned ? 16 : 32);
+      ASSERT_EQ(shown->Height(), turned ? 32 : 16);
+      const int w = shown->Width(), h = shown->Height();
+      const Probe probes[] = {{2, 2, c.corners[0]}, {w - 3, 2, c.corners[1]},
+                              {2, h - 3, c.corners[2]}, {w - 3, h - 3, c.corners[3]}};
+      for (const Probe& p : probes) {
+        const Pixel got = shown->At(p.x, p.y);
+        for (int shift : {0, 8, 16})
+          EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((p.colour >> shift) & 0xFF), 24)
+              << p.x << "," << p.y;
+      }
+    }
+}
+
+// A reduced-scale decoding turns its box with the picture: a portrait stored
+// sideways fits a landscape screen as a portrait.
+TEST(PictureOrientation, TheFitBoxTurnsWithThePicture) {
+  const Bytes sideways = WithSegment(EncodeBaselineJpeg(Quadrants(640, 480)), ExifSegment(6, ByteOrder::kIntel));
+  PictureLoadOptions fit;
+  fit.fitWidth = 100;
+  fit.fitHeight = 140;
+  const std::optional<Bitmap> shown = LoadPictureMemory(sideways, ".jpg", nullptr, fit);
+  ASSERT_TRUE(shown);
+  // Upright 480 x 640; a quarter, 120 x 160, covers the box (unturned, the
+  // stored 160 x 120 would not, and a half would be decoded).
+  EXPECT_EQ(shown->Width(), 120);
+  EXPECT_EQ(shown->Height(), 160);
+}
+
+// Damaged or missing EXIF blocks leave the picture as stored.
+TEST(PictureOrientation, DamagedBlocksShowThePictureAsStored) {
+  const Bytes jpeg = EncodeBaselineJpeg(Quadrants(16, 8));
+  Bytes badOrder = ExifSegment(6, ByteOrder::kIntel);
+  badOrder[10] = 'X';  // neither II nor MM
+  Bytes badType = ExifSegment(6, ByteOrder::kIntel);
+  badType[10 + 8 + 2 + 2] = 4;  // the tag's type: a LONG, not a SHORT
+  for (const Bytes* segment : {&badOrder, &badType}) {
+    const Bytes tagged = WithSegment(jpeg, *segment);
+    EXPECT_EQ(JpegExifOrientation(tagged), std::nullopt);
+    const std::optional<Bitmap> shown = LoadPictureMemory(tagged, ".jpg");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Width(), 16);
+  }
+  EXPECT_EQ(JpegExifOrientation(WithSegment(jpeg, ExifSegment(9, ByteOrder::kMotorola))), std::nullopt);
+  // The file ends inside the segment.
+  const Bytes tagged = WithSegment(jpeg, ExifSegment(6, ByteOrder::kMotorola));
+  EXPECT_EQ(JpegExifOrientation(Bytes(tagged.begin(), tagged.begin() + 24)), std::nullopt);
+  EXPECT_EQ(JpegExifOrientation(jpeg), std::nullopt);
+  EXPECT_EQ(JpegExifOrientation(Bytes{0xFF, 0xD8}), std::nullopt);
+}
 
 TEST(PathExtension, LowerCasedFromTheLastComponent) {
   const std::pair<const char*, const char*> cases[] = {
