@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -203,6 +204,33 @@ std::optional<uint32_t> MidiDurationMs(const std::string& path) {
     ms += static_cast<double>(lastTick - at) * us / division / 1000.0;
   }
   return static_cast<uint32_t>(std::min(ms + 0.5, static_cast<double>(UINT32_MAX)));
+}
+
+std::optional<std::string> TrackSkipReason(std::span<const uint8_t> head, const std::string& extension) {
+  const std::string ext = LowerExtension("x" + extension);
+  if (ext == ".wma" || ext == ".asf" || ext == ".wmv")
+    return "Windows Media audio: no decoder on this system";
+  if (ext != ".wav") return std::nullopt;
+  // The format of a WAV's first chunk when it is "fmt ": PCM, float and the
+  // two ADPCM kinds play; compressed data of other codecs does not.
+  if (head.size() < 22 || std::memcmp(head.data(), "RIFF", 4) != 0 ||
+      std::memcmp(head.data() + 8, "WAVEfmt ", 8) != 0)
+    return std::nullopt;
+  const uint16_t format = Le16(head.data() + 20);
+  switch (format) {
+    case 0x0001: case 0x0002: case 0x0003: case 0x0011: case 0xFFFE:
+      return std::nullopt;
+    case 0x0055:
+      return "a WAV holding MP3 data: no decoder for it on this system";
+    case 0x0160: case 0x0161: case 0x0162: case 0x0163:
+      return "a WAV holding Windows Media audio: no decoder on this system";
+    default: {
+      char reason[80];
+      std::snprintf(reason, sizeof reason, "a WAV holding compressed data (format 0x%04X) no decoder here reads",
+                    format);
+      return reason;
+    }
+  }
 }
 
 std::optional<uint32_t> HeadlessPlayingTimeMs(const std::string& path) {

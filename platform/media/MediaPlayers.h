@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/app/Backend.h"
@@ -36,6 +37,12 @@ std::optional<uint32_t> WavDurationMs(const std::string& path);
 // changes (without the synthesiser's release tail); nullopt when the file is
 // missing or is no usable MIDI file.
 std::optional<uint32_t> MidiDurationMs(const std::string& path);
+
+// Why the player would skip a track whose first bytes are `head` (at least the
+// first 64 bytes, or the whole file when shorter) and whose extension is
+// `extension`: Windows Media audio, or a WAV holding compressed data no
+// decoder here reads; nothing when it plays.
+std::optional<std::string> TrackSkipReason(std::span<const uint8_t> head, const std::string& extension);
 
 // How long the headless backend plays a file: its real length for WAV, MIDI,
 // Ogg (Vorbis, Opus), FLAC and MP3; 5 seconds for any other format the real

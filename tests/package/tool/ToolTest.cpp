@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Packages.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Sounds.h"
 #include "tests/support/Tool.h"
 
 namespace ls {
@@ -67,6 +70,63 @@ TEST_F(ToolTest, PackUsesThePlayerBesideTheTool) {
   const std::string program = test::ReadFile(player);
   EXPECT_EQ(whole.substr(0, program.size()), program);
   EXPECT_EQ(Tool(dir, "inspect " + dir.Path("S.scr")).exitCode, 0);
+}
+
+// A screensaver made for Windows (here: any program bytes in front) put
+// behind our player: the same package, the same show.
+TEST_F(ToolTest, RepackPutsAFilesPackageBehindAnotherPlayer) {
+  test::Sandbox dir;
+  const std::string picture = dir.WriteFile("red.bmp", test::SolidBmp(32, 24, 0xFF0000));
+  test::WriteFile(dir.Path("p.ini"), "[Picture]\nImageCount=1\n[Pictures]\nFile0=" + picture + "\nFile0SceneDuration=1\n");
+  const std::string windowsProgram = dir.WriteFile("Windows.scr.program", "MZ" + test::Noise(3000, 4));
+  ASSERT_EQ(Tool(dir, "pack " + dir.Path("p.ini") + " -o " + dir.Path("Lakes.scr") + " --player " + windowsProgram).exitCode, 0);
+
+  const std::string out = dir.Path("linux/Lakes.scr");
+  fs::create_directories(dir.Path("linux"));
+  const test::ProcessResult repack =
+      Tool(dir, "repack " + dir.Path("Lakes.scr") + " -o " + out + " --player " + test::Quote(test::ShowRunnerPath()));
+  ASSERT_EQ(repack.exitCode, 0) << repack.err;
+  const std::string windows = test::ReadFile(dir.Path("Lakes.scr")), linux = test::ReadFile(out);
+  const std::string runner = test::ReadFile(test::ShowRunnerPath());
+  ASSERT_EQ(linux.size(), runner.size() + windows.size() - 3002);
+  EXPECT_EQ(linux.substr(0, runner.size()), runner);
+  EXPECT_EQ(linux.substr(runner.size()), windows.substr(3002));
+  EXPECT_TRUE(fs::status(out).permissions() != fs::perms::none &&
+              (fs::status(out).permissions() & fs::perms::owner_exec) != fs::perms::none);
+  // The same show, whichever file is simulated.
+  EXPECT_EQ(Tool(dir, "simulate " + out + " --seconds 10").out,
+            Tool(dir, "simulate " + dir.Path("Lakes.scr") + " --seconds 10").out);
+
+  const test::ProcessResult bare = Tool(dir, "repack " + windowsProgram + " -o " + dir.Path("x.scr"));
+  EXPECT_EQ(bare.exitCode, 1);
+  EXPECT_EQ(Lines(bare.err), 1) << bare.err;
+  EXPECT_FALSE(fs::exists(dir.Path("x.scr")));
+}
+
+// inspect says which blocks this system's player will pass over, and why.
+TEST_F(ToolTest, InspectNamesWhatThisPlayerWillSkip) {
+  test::Sandbox dir;
+  const test::Bytes good = test::SolidBmp(8, 8, 0x00FF00);
+  test::Bytes wmaInWav = test::WavOfLength(100);
+  wmaInWav[20] = 0x61;  // the format tag: 0x0161, Windows Media audio
+  wmaInWav[21] = 0x01;
+  const std::string metafile = std::string("\x01\x00\x00\x00", 4) + test::Noise(100, 5);  // an EMF's first record
+  const std::string wma = std::string("\x30\x26\xB2\x75", 4) + test::Noise(100, 6);       // an ASF header's start
+  const std::string settings =
+      "[Music]\r\nMusicCount=1\r\n[Musics]\r\nMusic1Size=104\r\nMusic1Type=.wma\r\n"
+      "[Picture]\r\nImageCount=2\r\n[Pictures]\r\nFile0DiskSize=104\r\nFile0Type=.emf\r\n"
+      "FileSound0DiskSize=" + std::to_string(wmaInWav.size()) + "\r\nFileSound0Type=.wav\r\n"
+      "File1DiskSize=" + std::to_string(good.size()) + "\r\nFile1Type=.bmp\r\n";
+  // Front to back: the reading order turned round, then the settings and the trailer.
+  const std::string front = test::ToString(good) + test::ToString(wmaInWav) + metafile + wma;
+  dir.WriteFile("Made.scr", test::BareScreensaver("MZ" + front, settings));
+  const test::ProcessResult inspect = Tool(dir, "inspect " + dir.Path("Made.scr"));
+  EXPECT_EQ(inspect.exitCode, 0) << inspect.err;
+  for (const char* line : {"skipped by this player: music 1 (Music1.wma): Windows Media audio",
+                           "skipped by this player: picture 0 (Picture0.emf): an enhanced metafile",
+                           "skipped by this player: sound of picture 0 (PictureSound0.wav): a WAV holding Windows Media audio"})
+    EXPECT_NE(inspect.out.find(line), std::string::npos) << line << "\n" << inspect.out;
+  EXPECT_EQ(inspect.out.find("picture 1 (Picture1.bmp):"), std::string::npos) << inspect.out;
 }
 
 }  // namespace
