@@ -14,6 +14,16 @@ std::string PlayerPath() { return LS_PLAYER; }
 
 void UseTheX11VideoDriver() { setenv("SDL_VIDEODRIVER", "x11", 1); }
 
+NoLeakCheckAtExit::NoLeakCheckAtExit() {
+  if (const char* v = std::getenv("ASAN_OPTIONS")) saved_ = v;
+  setenv("ASAN_OPTIONS", ((saved_ ? *saved_ + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
+}
+
+NoLeakCheckAtExit::~NoLeakCheckAtExit() {
+  if (saved_) setenv("ASAN_OPTIONS", saved_->c_str(), 1);
+  else unsetenv("ASAN_OPTIONS");
+}
+
 std::string Quote(const std::string& s) {
   std::string out = "'";
   for (char c : s) {

@@ -2,6 +2,7 @@
 // Our programs run as processes from a sandbox (Linux): the tool's `pack`
 // and `simulate`, the show runner, any command line.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,20 @@ std::string PlayerPath();      // the built player, every run mode
 // themselves and the programs they start: a shell may have set
 // SDL_VIDEODRIVER=dummy.
 void UseTheX11VideoDriver();
+// While it lives, programs started by the test skip the sanitizers' leak
+// check at their exit: tests that time how fast a player ends would time
+// the check's scan of the heap too. (Leaks are checked by the other tests.)
+class NoLeakCheckAtExit {
+ public:
+  NoLeakCheckAtExit();
+  ~NoLeakCheckAtExit();
+  NoLeakCheckAtExit(const NoLeakCheckAtExit&) = delete;
+  NoLeakCheckAtExit& operator=(const NoLeakCheckAtExit&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
 // `s` quoted for the shell.
 std::string Quote(const std::string& s);
 

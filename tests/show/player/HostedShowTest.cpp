@@ -88,6 +88,7 @@ class HostedShowTest : public lstest::PreviewX11Fixture {
 };
 
 TEST_F(HostedShowTest, DrawsInTheDaemonsWindowOnlyFollowsItAndEndsOnTerm) {
+  const ls::test::NoLeakCheckAtExit timedExit;
   const std::string saver = RedScreensaver();
   const Window host = MakeParent(320, 240);
   const Window neighbour = MakeParent(100, 80);  // filled with magenta by MakeParent
@@ -127,6 +128,7 @@ TEST_F(HostedShowTest, DrawsInTheDaemonsWindowOnlyFollowsItAndEndsOnTerm) {
 }
 
 TEST_F(HostedShowTest, EndsWhenItsWindowIsDestroyed) {
+  const ls::test::NoLeakCheckAtExit timedExit;
   const std::string saver = RedScreensaver();
   const Window host = MakeParent(160, 120);
   PreviewProcess player({saver, "--root", "--window-id", std::to_string(host)}, ErrFile());
@@ -175,6 +177,7 @@ TEST_F(HostedShowTest, OnlyOnePlayerOfAScreensaverSounds) {
 // The full-screen show, the preview and the settings dialog end the normal
 // way too on each of the signals that ask a process to end.
 TEST_F(HostedShowTest, EveryModeEndsTheNormalWayOnATerminationSignal) {
+  const ls::test::NoLeakCheckAtExit timedExit;
   const std::string saver = RedScreensaver();
   const Window box1 = MakeParent(160, 120);
   const struct {

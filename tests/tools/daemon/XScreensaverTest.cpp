@@ -70,9 +70,12 @@ class XScreensaverTest : public lstest::PreviewX11Fixture {
 
   std::string Home() const { return box.Path("home"); }
   static int Shell(const std::string& command) { return std::system(command.c_str()); }
+  // The user's environment; players built with the sanitizers skip their
+  // leak check at exit, whose scan would be timed with their end.
   std::string Env() const {
     return "env HOME=" + ls::test::Quote(Home()) + " XDG_DATA_HOME= XDG_CONFIG_HOME= XDG_RUNTIME_DIR= TMPDIR=" +
-           ls::test::Quote(Home() + "/tmp") + " DISPLAY=" + ls::test::Quote(std::getenv("DISPLAY"));
+           ls::test::Quote(Home() + "/tmp") + " DISPLAY=" + ls::test::Quote(std::getenv("DISPLAY")) +
+           " ASAN_OPTIONS=detect_leaks=0";
   }
   int AsUser(const std::string& command) const {
     return Shell("runuser -u " + std::string(kUser) + " -- " + Env() + " sh -c " + ls::test::Quote(command));
