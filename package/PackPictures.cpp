@@ -47,16 +47,20 @@ bool PlayerReads(PictureFormat f, PictureRole role) {
   return role == PictureRole::kGeneral && (f == PictureFormat::kIco || f == PictureFormat::kWmf);
 }
 
-// Whether an extension names the format (the player chooses its decoder by it).
-bool ExtensionNames(const std::string& ext, PictureFormat f) {
+// Whether an extension names the format (the player chooses its decoder by
+// it). A name without one goes to the bitmap loader of the slides and is
+// recognised by its content elsewhere.
+bool ExtensionNames(const std::string& ext, PictureFormat f, PictureRole role) {
+  if (ext.empty()) return role == PictureRole::kGeneral || f == PictureFormat::kBmp;
   if (f == PictureFormat::kJpeg) return ext == ".jpg" || ext == ".jpeg";
   return ext == PictureFormatExtension(f);
 }
 
-// Extensions the player itself reads by name: a file under one of them whose
-// content is no known picture is packed as it is (the show skips it).
+// Extensions the player itself reads by name (and names without one): a file
+// under one of them whose content is no known picture is packed as it is (the
+// show skips it).
 bool PlayerExtension(const std::string& ext, PictureRole role) {
-  if (ext == ".jpg" || ext == ".jpeg" || ext == ".gif" || ext == ".bmp") return true;
+  if (ext.empty() || ext == ".jpg" || ext == ".jpeg" || ext == ".gif" || ext == ".bmp") return true;
   return role == PictureRole::kGeneral && (ext == ".ico" || ext == ".wmf" || ext == ".emf");
 }
 
@@ -181,7 +185,7 @@ PackedPicture PreparePicture(const std::string& path, const std::vector<uint8_t>
     Convert(path, data, format, rules, out);
     return out;
   }
-  if (!ExtensionNames(ext, format)) {
+  if (!ExtensionNames(ext, format, role)) {
     out.type = PictureFormatExtension(format);
     out.notes.push_back(BaseName(path) + ": its content is " + FormatName(format) + "; packed as " +
                         out.type);
