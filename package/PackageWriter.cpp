@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "package/IniFile.h"
+#include "package/PackPictures.h"
 #include "package/Package.h"
 #include "package/PackageLayout.h"
+#include "package/Settings.h"
 #include "platform/files/Files.h"
+#include "platform/graphics/Picture.h"
+#include "platform/graphics/Text.h"
+#include "platform/media/MediaPlayers.h"
 
 namespace ls {
 
@@ -23,6 +28,8 @@ struct Medium {
   std::string sizeKey;
   std::string typeKey;  // empty: the block has no type key (the readme)
   bool wanted = true;   // false: the medium is not packed (background not in use)
+  bool picture = false;
+  PictureRole role = PictureRole::kSlide;
 };
 
 std::string FolderOf(const std::string& path) {
@@ -39,12 +46,23 @@ std::string ExtensionOf(const std::string& path) {
   return native.substr(dot);
 }
 
-std::string NowId() {
+}  // namespace
+
+std::string NewPackageId() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   char text[32] = "";
   if (const std::tm* tm = std::gmtime(&now)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", tm);
   return text;
 }
+
+namespace {
+
+// Captions are drawn on one line; wider than a full-HD screen, they lose
+// their ends.
+constexpr int kWidestCaption = 1920;
+// The settings dialog's banner box.
+constexpr int kBannerWidth = 413;
+constexpr int kBannerHeight = 61;
 
 void PutLittleEndian32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -97,21 +115,103 @@ class Output {
 
 }  // namespace
 
+namespace {
+
+// A file made to be read as a settings file: text with at least one
+// [section] line. Anything else (a picture, a program) would read as an
+// empty project and make an empty screensaver.
+std::string SettingsFileProblem(const std::vector<uint8_t>& bytes) {
+  if (std::find(bytes.begin(), bytes.end(), uint8_t{0}) != bytes.end()) return "it holds binary data";
+  size_t line = 0;
+  while (line < bytes.size()) {
+    size_t at = line;
+    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t')) ++at;
+    // A UTF-8 byte order mark may open the file.
+    if (line == 0 && bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) at = 3;
+    size_t end = at;
+    while (end < bytes.size() && bytes[end] != '\n') ++end;
+    if (at < end && bytes[at] == '[' && std::find(bytes.begin() + at, bytes.begin() + end, ']') != bytes.begin() + end)
+      return "";
+    line = end + 1;
+  }
+  return "it has no [section] line";
+}
+
+// The warnings about a picture entry that will not show as its author may
+// expect: a caption cut off at the screen's edges, a sound that outlasts its
+// scene.
+void CheckPictureEntry(const IniFile& settings, int index, const std::string& soundPath,
+                       std::vector<std::string>& notes) {
+  const PictureEntry entry = ReadPictureEntry(settings, index);
+  const std::string which = "picture " + std::to_string(index);
+  if (entry.ShowCaption && !entry.Caption.empty()) {
+    FontSpec font;
+    font.name = entry.CaptionFontName;
+    font.sizePt = entry.CaptionFontSize;
+    font.bold = entry.CaptionBold;
+    font.italic = entry.CaptionItalic;
+    const int width = TextWidth(font, entry.Caption);
+    if (width > kWidestCaption) {
+      notes.push_back("warning: " + which + ": its caption is " + std::to_string(width) +
+                      " pixels wide at " + std::to_string(entry.CaptionFontSize) +
+                      " pt, wider than a " + std::to_string(kWidestCaption) +
+                      "-pixel screen; captions are never wrapped, so its ends will be cut off");
+    }
+  }
+  if (!soundPath.empty()) {
+    const std::optional<uint32_t> ms = HeadlessPlayingTimeMs(soundPath);
+    const int64_t sceneMs = int64_t{std::max(entry.SceneDuration, 0)} * 1000;
+    if (ms && *ms > sceneMs) {
+      notes.push_back("warning: " + which + ": its sound plays " + std::to_string((*ms + 500) / 1000) +
+                      " s, longer than its scene of " + std::to_string(entry.SceneDuration) + " s");
+    }
+  }
+}
+
+void CheckBanner(const std::vector<uint8_t>& bytes, const std::string& type,
+                 std::vector<std::string>& notes) {
+  const std::optional<Bitmap> banner = LoadPictureMemory(bytes, type);
+  if (banner && (banner->Width() != kBannerWidth || banner->Height() != kBannerHeight)) {
+    notes.push_back("warning: the banner is " + std::to_string(banner->Width()) + "x" +
+                    std::to_string(banner->Height()) + "; the settings dialog stretches it to " +
+                    std::to_string(kBannerWidth) + "x" + std::to_string(kBannerHeight));
+  }
+}
+
+}  // namespace
+
 PackSummary PackScreensaver(const std::string& projectPath, const std::string& playerPath,
-                            const std::string& outPath) {
-  if (!FileExists(projectPath)) throw PackError("cannot read project file " + projectPath);
-  IniFile settings(projectPath);
-  const std::string projectFolder = FolderOf(projectPath);
+                            const std::string& outPath, const PackOptions& options) {
+  const std::optional<std::vector<uint8_t>> bytes =
+      FileExists(projectPath) ? ReadWholeFile(projectPath) : std::nullopt;
+  if (!bytes) throw PackError("cannot read project file " + projectPath);
+  const std::string problem = SettingsFileProblem(*bytes);
+  if (!problem.empty()) throw PackError(projectPath + " is not a settings file: " + problem);
+  return PackProjectText(std::string(bytes->begin(), bytes->end()), FolderOf(projectPath),
+                         playerPath, outPath, options);
+}
+
+PackSummary PackProjectText(const std::string& projectText, const std::string& projectFolder,
+                            const std::string& playerPath, const std::string& outPath,
+                            const PackOptions& options) {
+  IniFile settings = IniFile::FromText(projectText);
   auto resolve = [&](const std::string& path) {
     const std::string native = NativePath(path);
     return native.empty() || native.front() == '/' ? native : projectFolder + "/" + native;
   };
+  PictureRules rules;
+  rules.background = PixelFromColorRef(static_cast<uint32_t>(settings.ReadInteger("Background", "BackgroundColor", 0)));
+  rules.maxWidth = options.maxWidth;
+  rules.maxHeight = options.maxHeight;
+  PackSummary summary;
 
   // The media in reading order (the package is read from its end), which is
   // also the order of PlanBlocks.
   std::vector<Medium> media;
-  media.push_back({"CustomizePreviewDlg", "PreviewImage", "PreviewImageDiskSize", "PreviewImageType"});
-  media.push_back({"CustomizeSettingDlg", "BannerFile", "BannerFileDiskSize", "BannerFileType"});
+  media.push_back({"CustomizePreviewDlg", "PreviewImage", "PreviewImageDiskSize", "PreviewImageType",
+                   true, true, PictureRole::kSlide});
+  media.push_back({"CustomizeSettingDlg", "BannerFile", "BannerFileDiskSize", "BannerFileType",
+                   true, true, PictureRole::kGeneral});
   media.push_back({"CustomizeSettingDlg", "TxtFile", "TxtFileDiskSize", ""});
   const int32_t tracks = ReadMusicCount(settings);
   for (int n = 1; n <= tracks; ++n) {
@@ -120,17 +220,25 @@ PackSummary PackScreensaver(const std::string& projectPath, const std::string& p
   }
   // Readers look for a background block only with BackgroundMod = 2.
   media.push_back({"Background", "BackgroundImage", "BackgroundImageDiskSize", "BackgroundImageType",
-                   settings.ReadInteger("Background", "BackgroundMod", 1) == 2});
-  media.push_back({"Splash", "SplashScreenImage", "SplashDiskSize", "SplashScreenImageType"});
+                   settings.ReadInteger("Background", "BackgroundMod", 1) == 2, true,
+                   PictureRole::kGeneral});
+  media.push_back({"Splash", "SplashScreenImage", "SplashDiskSize", "SplashScreenImageType", true, true,
+                   PictureRole::kGeneral});
   const int32_t pictures = std::max(settings.ReadInteger("Picture", "ImageCount", 0), 0);
   for (int i = 0; i < pictures; ++i) {
     const std::string k = std::to_string(i);
-    media.push_back({"Pictures", "File" + k, "File" + k + "DiskSize", "File" + k + "Type"});
+    if (i < kMaxPictures) {
+      CheckPictureEntry(settings, i, resolve(settings.ReadString("Pictures", "File" + k + "Sound", "")),
+                        summary.notes);
+    }
+    media.push_back({"Pictures", "File" + k, "File" + k + "DiskSize", "File" + k + "Type", true, true,
+                     PictureRole::kSlide});
     media.push_back({"Pictures", "File" + k + "Sound", "FileSound" + k + "DiskSize", "FileSound" + k + "Type"});
   }
 
   struct Block {
-    std::string source;
+    std::string source;          // the file, when its own bytes are packed
+    std::vector<uint8_t> bytes;  // else the bytes
     int64_t size;
   };
   std::vector<Block> blocks;  // reading order
@@ -142,18 +250,31 @@ PackSummary PackScreensaver(const std::string& projectPath, const std::string& p
     if (path.empty() || !m.wanted) continue;
     auto in = InputFile::Open(path);
     if (!in) throw PackError("cannot read " + path);
-    const int64_t size = in->Size();
+    int64_t size = in->Size();
     if (size > INT32_MAX) throw PackError(path + " is larger than a package block can be (2 GiB)");
     if (size == 0) continue;  // an empty medium is an absent block
-    const std::string type = ExtensionOf(path);
+    std::string type = ExtensionOf(path);
+    Block block{path, {}, size};
+    if (m.picture) {
+      std::optional<std::vector<uint8_t>> data = ReadWholeFile(path);
+      if (!data) throw PackError("cannot read " + path);
+      PackedPicture packed = PreparePicture(path, *data, m.role, rules);
+      type = packed.type;
+      for (std::string& note : packed.notes) summary.notes.push_back(std::move(note));
+      if (packed.rewritten) {
+        block = {"", std::move(packed.bytes), 0};
+        block.size = static_cast<int64_t>(block.bytes.size());
+      }
+      if (m.pathKey == "BannerFile") CheckBanner(packed.rewritten ? block.bytes : *data, type, summary.notes);
+    }
     if (!m.typeKey.empty() && !IsSafeBlockType(type))
       throw PackError("the extension of " + path + " cannot name an extracted file");
-    settings.SetString(m.section, m.sizeKey, std::to_string(size));
+    settings.SetString(m.section, m.sizeKey, std::to_string(block.size));
     if (!m.typeKey.empty()) settings.SetString(m.section, m.typeKey, type);
-    blocks.push_back({path, size});
+    blocks.push_back(std::move(block));
   }
   // Each build gets its identity, which ties the user's settings to it.
-  if (settings.ReadString("Identify", "Id", "").empty()) settings.SetString("Identify", "Id", NowId());
+  if (settings.ReadString("Identify", "Id", "").empty()) settings.SetString("Identify", "Id", NewPackageId());
   const std::string text = settings.Text();
 
   auto player = InputFile::Open(playerPath);
@@ -161,9 +282,9 @@ PackSummary PackScreensaver(const std::string& projectPath, const std::string& p
   std::vector<uint8_t> buffer(kCopyBufferSize);
   Output out(outPath);
   out.Append(playerPath, player->Size(), buffer);
-  PackSummary summary;
   for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-    out.Append(it->source, it->size, buffer);
+    if (it->source.empty()) out.Write(it->bytes.data(), it->bytes.size());
+    else out.Append(it->source, it->size, buffer);
     summary.packageBytes += it->size;
     ++summary.blocks;
   }

@@ -20,7 +20,14 @@ struct Tiff {
   }
 };
 
-std::optional<int> OrientationInTiff(std::span<const uint8_t> tiff) {
+// Where the Orientation value lies in a TIFF structure: the offset of its two
+// bytes from the structure's start, and the byte order.
+struct OrientationField {
+  size_t at = 0;
+  bool big = false;
+};
+
+std::optional<OrientationField> OrientationInTiff(std::span<const uint8_t> tiff) {
   if (tiff.size() < 8) return std::nullopt;
   Tiff t{tiff};
   if (tiff[0] == 'M' && tiff[1] == 'M') t.big = true;
@@ -39,14 +46,14 @@ std::optional<int> OrientationInTiff(std::span<const uint8_t> tiff) {
     if (t.U16(entry + 2) != 3u || t.U32(entry + 4) != 1u) return std::nullopt;
     const std::optional<uint32_t> value = t.U16(entry + 8);
     if (!value || *value < 1 || *value > 8) return std::nullopt;
-    return static_cast<int>(*value);
+    return OrientationField{entry + 8, t.big};
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<int> JpegExifOrientation(std::span<const uint8_t> data) {
+// The Orientation value of the EXIF block of JPEG `data`, as an offset into
+// the data.
+std::optional<OrientationField> FindJpegOrientation(std::span<const uint8_t> data) {
   if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) return std::nullopt;
   size_t at = 2;
   // The markers before the picture data; EXIF is an APP1 among them.
@@ -62,11 +69,32 @@ std::optional<int> JpegExifOrientation(std::span<const uint8_t> data) {
     if (length < 2 || at + 2 + length > data.size()) return std::nullopt;
     const std::span<const uint8_t> body = data.subspan(at + 4, length - 2);
     static constexpr uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
-    if (marker == 0xE1 && body.size() >= 6 && std::equal(body.begin(), body.begin() + 6, kExif))
-      return OrientationInTiff(body.subspan(6));
+    if (marker == 0xE1 && body.size() >= 6 && std::equal(body.begin(), body.begin() + 6, kExif)) {
+      std::optional<OrientationField> field = OrientationInTiff(body.subspan(6));
+      if (field) field->at += at + 4 + 6;
+      return field;
+    }
     at += 2 + length;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> JpegExifOrientation(std::span<const uint8_t> data) {
+  const std::optional<OrientationField> field = FindJpegOrientation(data);
+  if (!field) return std::nullopt;
+  const uint8_t* v = data.data() + field->at;
+  return field->big ? v[1] : v[0];  // 1 to 8: the high byte is 0
+}
+
+bool SetJpegExifOrientation(std::span<uint8_t> data, int orientation) {
+  const std::optional<OrientationField> field = FindJpegOrientation(data);
+  if (!field || orientation < 1 || orientation > 8) return false;
+  uint8_t* v = data.data() + field->at;
+  v[field->big ? 0 : 1] = 0;
+  v[field->big ? 1 : 0] = static_cast<uint8_t>(orientation);
+  return true;
 }
 
 Bitmap Upright(const Bitmap& stored, int o) {

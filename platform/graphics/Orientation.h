@@ -15,6 +15,10 @@ namespace ls {
 // then shows as stored).
 std::optional<int> JpegExifOrientation(std::span<const uint8_t> data);
 
+// Sets the Orientation tag of the EXIF block of JPEG `data` to `orientation`
+// (1 to 8) in place; false, the data untouched, when there is no readable tag.
+bool SetJpegExifOrientation(std::span<uint8_t> data, int orientation);
+
 // Whether showing orientation `o` upright swaps width and height (5 to 8).
 constexpr bool OrientationTransposes(int o) { return o >= 5 && o <= 8; }
 

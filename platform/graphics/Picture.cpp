@@ -2,13 +2,13 @@
 
 #include "platform/graphics/Picture.h"
 
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/files/Files.h"
 #include "platform/graphics/Orientation.h"
+#include "platform/graphics/PictureConvert.h"
 #include "platform/graphics/PictureDecode.h"
 
 namespace ls {
@@ -33,20 +33,18 @@ std::optional<Bitmap> DecodeUprightJpeg(std::span<const uint8_t> data, const Pic
   return picture;
 }
 
-bool StartsWith(std::span<const uint8_t> data, const char* magic, size_t length) {
-  return data.size() >= length && std::memcmp(data.data(), magic, length) == 0;
-}
-
 // A name without an extension: the format is recognised by its first bytes,
 // among those the general loader knows.
 std::optional<Bitmap> DecodeByContent(std::span<const uint8_t> data,
                                       const PictureLoadOptions& options) {
-  if (StartsWith(data, "\xFF\xD8\xFF", 3)) return DecodeUprightJpeg(data, options);
-  if (StartsWith(data, "GIF8", 4)) return DecodeGif(data, options);
-  if (StartsWith(data, "BM", 2)) return DecodeBmp(data, options);
-  if (StartsWith(data, "\x00\x00\x01\x00", 4)) return DecodeIco(data, options);
-  if (StartsWith(data, "\xD7\xCD\xC6\x9A", 4)) return DecodeWmf(data, options);
-  return std::nullopt;
+  switch (SniffPictureFormat(data)) {
+    case PictureFormat::kJpeg: return DecodeUprightJpeg(data, options);
+    case PictureFormat::kGif: return DecodeGif(data, options);
+    case PictureFormat::kBmp: return DecodeBmp(data, options);
+    case PictureFormat::kIco: return DecodeIco(data, options);
+    case PictureFormat::kWmf: return DecodeWmf(data, options);
+    default: return std::nullopt;
+  }
 }
 
 std::optional<Bitmap> Decode(std::span<const uint8_t> data, const std::string& extension,

@@ -206,7 +206,7 @@ TEST(PackageTest, EmptyTypeGivesAFileWithoutExtension) {
   std::string text = "[Picture]\nImageCount=4\n[Pictures]\n";
   std::vector<std::string> media;
   for (int i = 0; i < 4; ++i) {
-    media.push_back(project.Medium(i == 3 ? "noext" : "p" + std::to_string(i) + ".png", 50));
+    media.push_back(project.Medium(i == 3 ? "noext" : "p" + std::to_string(i) + ".gif", 50));
     text += "File" + std::to_string(i) + "=" + media.back() + "\n";
   }
   const std::string out = project.Pack(text);

@@ -5,23 +5,13 @@
 
 #include <new>
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/PictureChecks.h"
 #include "platform/graphics/PictureDecode.h"
+#include "platform/graphics/linux/Pixbuf.h"
 
 namespace ls::picture_detail {
 
-namespace {
-
-// What the fourth byte of a pixel means.
-enum class Alpha {
-  kBlend,   // coverage: blended over the background colour
-  kIgnore,  // unused (Windows bitmaps are drawn opaque whatever it holds)
-};
-
-// Copies a pixbuf into a bitmap.
 std::optional<Bitmap> BitmapFromPixbuf(GdkPixbuf* pixbuf, Alpha alphaUse, Pixel background) {
   const int width = gdk_pixbuf_get_width(pixbuf);
   const int height = gdk_pixbuf_get_height(pixbuf);
@@ -60,16 +50,13 @@ std::optional<Bitmap> BitmapFromPixbuf(GdkPixbuf* pixbuf, Alpha alphaUse, Pixel 
   return out;
 }
 
-// Feeds the whole data to the loader of `type`. With a size above 0 the
-// loader renders at that size (metafiles have none of their own in pixels).
-std::optional<Bitmap> LoadWithPixbuf(std::span<const uint8_t> data, const char* type,
-                                     Alpha alphaUse, const PictureLoadOptions& options,
-                                     int width = 0, int height = 0) {
+PixbufPtr LoadPixbuf(std::span<const uint8_t> data, const char* type, int width, int height) {
   GError* error = nullptr;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, &error);
+  GdkPixbufLoader* loader =
+      type ? gdk_pixbuf_loader_new_with_type(type, &error) : gdk_pixbuf_loader_new();
   if (!loader) {
     g_clear_error(&error);
-    return std::nullopt;
+    return nullptr;
   }
   if (width > 0 && height > 0) gdk_pixbuf_loader_set_size(loader, width, height);
   bool ok = gdk_pixbuf_loader_write(loader, data.data(), data.size(), &error);
@@ -78,14 +65,24 @@ std::optional<Bitmap> LoadWithPixbuf(std::span<const uint8_t> data, const char* 
   // that ended early.
   ok = gdk_pixbuf_loader_close(loader, &error) && ok;
   g_clear_error(&error);
-  std::optional<Bitmap> result;
+  PixbufPtr result;
   if (ok) {
     if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
-      result = BitmapFromPixbuf(pixbuf, alphaUse, options.background);
+      result.reset(GDK_PIXBUF(g_object_ref(pixbuf)));
     }
   }
   g_object_unref(loader);
   return result;
+}
+
+namespace {
+
+std::optional<Bitmap> LoadWithPixbuf(std::span<const uint8_t> data, const char* type,
+                                     Alpha alphaUse, const PictureLoadOptions& options,
+                                     int width = 0, int height = 0) {
+  PixbufPtr pixbuf = LoadPixbuf(data, type, width, height);
+  if (!pixbuf) return std::nullopt;
+  return BitmapFromPixbuf(pixbuf.get(), alphaUse, options.background);
 }
 
 }  // namespace
