@@ -59,10 +59,17 @@ void FuzzPackage(const uint8_t* data, size_t size) {
     ShowPackage extracted = ExtractShowPackage(path, [](const IniFile&) { return true; });
     IniFile settings(extracted.settingsPath);
     (void)ReadShowSettings(settings, extracted.media);
-    // Everything the show wrote lies in its working folder.
+    // Everything the show wrote lies in the player's own folder: its lock
+    // and the working folder.
+    Check(extracted.folder != nullptr, "a package read without a folder of its own");
+    const fs::path own = fs::path(extracted.folder->Path()).parent_path();
     for (const auto& entry : fs::directory_iterator(tmp))
-      Check(entry.path().filename() == "screensavertempdirectory", "file outside the working folder");
-    DeleteFolderTree(extracted.workingFolder);
+      Check(entry.path() == own, "file outside the player's folder");
+    for (const auto& entry : fs::directory_iterator(own)) {
+      const std::string name = entry.path().filename().string();
+      Check(name == ".lock" || name == "screensavertempdirectory", "file outside the working folder");
+    }
+    extracted.folder.reset();  // the show's end deletes it
   }
   (void)ReadPreviewPackage(path);
   (void)ReadDialogPackage(path);
