@@ -34,7 +34,7 @@ std::string Lower(std::string s) {
 
 std::string EnvOr(const char* name, const std::string& fallback) {
   const char* v = std::getenv(name);
-  // The base directory specification ignores relative paths.
+  // XDG folders given as relative paths are ignored, as desktops do.
   return v && v[0] == '/' ? std::string(v) : fallback;
 }
 
