@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,6 +52,12 @@ ProcessResult Run(const Sandbox& box, const std::string& command) {
   r.err = ReadFile(errFile);
   return r;
 }
+
+ProcessResult RunTool(const Sandbox& box, const std::string& args) {
+  return Run(box, Quote(ToolPath()) + " " + args);
+}
+
+int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 std::string Pack(const Sandbox& box, const std::string& projectIni, const std::string& name,
                  const std::string& player) {

@@ -44,6 +44,10 @@ std::string Quote(const std::string& s);
 // Runs a command line (a shell string) with TMPDIR and XDG_CONFIG_HOME set to
 // the sandbox's folders; standard output and error are kept.
 ProcessResult Run(const Sandbox& box, const std::string& command);
+// `lanternslide-tool ARGS` (a shell string) run as Run does.
+ProcessResult RunTool(const Sandbox& box, const std::string& args);
+// The number of lines of a program's output.
+int LineCount(const std::string& text);
 // `pack` of a project file's text onto `player` (the show runner unless
 // given); returns the screensaver's path.
 std::string Pack(const Sandbox& box, const std::string& projectIni, const std::string& name = "Show.scr",

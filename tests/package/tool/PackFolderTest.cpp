@@ -18,17 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-test::ProcessResult Tool(const test::Sandbox& dir, const std::string& args) {
-  return test::Run(dir, test::Quote(test::ToolPath()) + " " + args);
-}
-
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The settings block of a built screensaver.
 IniFile PackedSettings(const test::Sandbox& dir, const std::string& file, const std::string& into) {
-  const test::ProcessResult inspect = Tool(dir, "inspect " + test::Quote(file) + " --extract " + test::Quote(into));
+  const test::ProcessResult inspect = test::RunTool(dir, "inspect " + test::Quote(file) + " --extract " + test::Quote(into));
   EXPECT_EQ(inspect.exitCode, 0) << inspect.err;
   return IniFile(into + "/screensaversetup.ini");
 }
@@ -54,7 +49,7 @@ TEST_F(PackFolderTest, EveryPictureOfTheFolderByNameWithCaptionsAndMusic) {
   dir.WriteFile("Lakes/deeper/d.jpg", test::EncodeBaselineJpeg(test::Quadrants(16, 16)));
 
   const std::string out = dir.Path("Lakes.scr");
-  const test::ProcessResult pack = Tool(dir, "pack " + dir.Path("Lakes") + " -o " + out +
+  const test::ProcessResult pack = test::RunTool(dir, "pack " + dir.Path("Lakes") + " -o " + out +
                                                  " --player /bin/true --write-project " + dir.Path("lakes.ini"));
   ASSERT_EQ(pack.exitCode, 0) << pack.err;
   EXPECT_EQ(pack.err, "");
@@ -78,13 +73,13 @@ TEST_F(PackFolderTest, EveryPictureOfTheFolderByNameWithCaptionsAndMusic) {
   EXPECT_EQ(test::ReadFile(dir.Path("x/Picture1.jpg")), test::ReadFile(dir.Path("Lakes/a.jpg")));
 
   // The project written packs again to the same settings, Id included.
-  const test::ProcessResult again = Tool(dir, "pack " + dir.Path("lakes.ini") + " -o " + dir.Path("Again.scr") + " --player /bin/true");
+  const test::ProcessResult again = test::RunTool(dir, "pack " + dir.Path("lakes.ini") + " -o " + dir.Path("Again.scr") + " --player /bin/true");
   ASSERT_EQ(again.exitCode, 0) << again.err;
   const IniFile t = PackedSettings(dir, dir.Path("Again.scr"), dir.Path("y"));
   EXPECT_EQ(t.Text(), s.Text());
 
   // --name names it.
-  ASSERT_EQ(Tool(dir, "pack " + dir.Path("Lakes") + " -o " + dir.Path("N.scr") + " --player /bin/true --name Evening").exitCode, 0);
+  ASSERT_EQ(test::RunTool(dir, "pack " + dir.Path("Lakes") + " -o " + dir.Path("N.scr") + " --player /bin/true --name Evening").exitCode, 0);
   EXPECT_EQ(PackedSettings(dir, dir.Path("N.scr"), dir.Path("z")).ReadString("CustomizeSettingDlg", "ScreensaverName", ""), "Evening");
 }
 
@@ -96,7 +91,7 @@ TEST_F(PackFolderTest, AFolderOfMoreThan99PicturesPacksTheFirst99AndSaysSo) {
     std::snprintf(name, sizeof name, "many/p%03d.bmp", i);
     dir.WriteFile(name, picture);
   }
-  const test::ProcessResult pack = Tool(dir, "pack " + dir.Path("many") + " -o " + dir.Path("M.scr") + " --player /bin/true");
+  const test::ProcessResult pack = test::RunTool(dir, "pack " + dir.Path("many") + " -o " + dir.Path("M.scr") + " --player /bin/true");
   ASSERT_EQ(pack.exitCode, 0) << pack.err;
   EXPECT_TRUE(Has(pack.out, "101 pictures in")) << pack.out;
   EXPECT_TRUE(Has(pack.out, "the first 99 are packed, up to p098.bmp")) << pack.out;
@@ -125,14 +120,14 @@ TEST_F(PackFolderTest, WhatCannotBePackedIsRefusedWithOneLine) {
   };
   for (const Case& c : cases) {
     const std::string out = dir.Path("Out.scr");
-    const test::ProcessResult pack = Tool(dir, "pack " + dir.Path(c.input) + " -o " + out + " --player /bin/true");
+    const test::ProcessResult pack = test::RunTool(dir, "pack " + dir.Path(c.input) + " -o " + out + " --player /bin/true");
     EXPECT_EQ(pack.exitCode, 1) << c.input;
-    EXPECT_EQ(Lines(pack.err), 1) << pack.err;
+    EXPECT_EQ(test::LineCount(pack.err), 1) << pack.err;
     EXPECT_TRUE(Has(pack.err, c.says)) << pack.err;
     EXPECT_FALSE(fs::exists(out)) << c.input;
   }
   // The folder options go with a folder only.
-  EXPECT_EQ(Tool(dir, "pack " + dir.Path("bad.ini") + " -o x --name N").exitCode, 2);
+  EXPECT_EQ(test::RunTool(dir, "pack " + dir.Path("bad.ini") + " -o x --name N").exitCode, 2);
 }
 
 TEST_F(PackFolderTest, AuthorsAreWarnedOfWhatWillNotShowAsMade) {
@@ -153,13 +148,13 @@ TEST_F(PackFolderTest, AuthorsAreWarnedOfWhatWillNotShowAsMade) {
       "File1=p.jpg\nFile1Sound=short.wav\nFile1SceneDuration=2\n";
   dir.WriteFile("warned.ini", warned);
   dir.WriteFile("fine.ini", fine);
-  const test::ProcessResult a = Tool(dir, "pack " + dir.Path("warned.ini") + " -o " + dir.Path("A.scr") + " --player /bin/true");
+  const test::ProcessResult a = test::RunTool(dir, "pack " + dir.Path("warned.ini") + " -o " + dir.Path("A.scr") + " --player /bin/true");
   ASSERT_EQ(a.exitCode, 0) << a.err;
   EXPECT_TRUE(Has(a.out, "warning: picture 0: its caption is ")) << a.out;
   EXPECT_TRUE(Has(a.out, "at 24 pt, wider than a 1920-pixel screen")) << a.out;
   EXPECT_TRUE(Has(a.out, "warning: the banner is 100x20; the settings dialog stretches it to 413x61")) << a.out;
   EXPECT_TRUE(Has(a.out, "warning: picture 1: its sound plays 3 s, longer than its scene of 2 s")) << a.out;
-  const test::ProcessResult b = Tool(dir, "pack " + dir.Path("fine.ini") + " -o " + dir.Path("B.scr") + " --player /bin/true");
+  const test::ProcessResult b = test::RunTool(dir, "pack " + dir.Path("fine.ini") + " -o " + dir.Path("B.scr") + " --player /bin/true");
   ASSERT_EQ(b.exitCode, 0) << b.err;
   EXPECT_FALSE(Has(b.out, "warning")) << b.out;
 }
@@ -176,9 +171,9 @@ TEST_F(PackFolderTest, ConvertedPicturesAreShownNotSkipped) {
                                                 test::ExifSegment(8, test::ByteOrder::kMotorola)));
   const std::string out = dir.Path("Show.scr");
   const test::ProcessResult pack =
-      Tool(dir, "pack " + dir.Path("show") + " -o " + out + " --player " + test::Quote(test::ShowRunnerPath()));
+      test::RunTool(dir, "pack " + dir.Path("show") + " -o " + out + " --player " + test::Quote(test::ShowRunnerPath()));
   ASSERT_EQ(pack.exitCode, 0) << pack.err;
-  EXPECT_EQ(Lines(pack.out), 4) << pack.out;  // three pictures changed, and the summary
+  EXPECT_EQ(test::LineCount(pack.out), 4) << pack.out;  // three pictures changed, and the summary
   const std::vector<test::TraceEvent> trace = test::Simulate(dir, out, "--seconds 30");
   EXPECT_TRUE(test::Events(trace, "skip").empty());
   EXPECT_GE(test::Events(trace, "slide").size(), 3u);

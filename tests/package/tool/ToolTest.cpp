@@ -14,11 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-test::ProcessResult Tool(const test::Sandbox& dir, const std::string& args) {
-  return test::Run(dir, test::Quote(test::ToolPath()) + " " + args);
-}
-
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 class ToolTest : public ::testing::Test {
  protected:
@@ -33,30 +28,30 @@ TEST_F(ToolTest, PackAndInspectExitCodes) {
   test::WriteFile(dir.Path("s.wav"), test::Noise(700, 2));
   test::WriteFile(dir.Path("p.ini"), "[Picture]\nImageCount=1\n[Pictures]\nFile0=a.jpg\nFile0Sound=s.wav\n");
 
-  EXPECT_EQ(Tool(dir, "pack --help").exitCode, 0);
-  EXPECT_EQ(Tool(dir, "inspect --help").exitCode, 0);
-  EXPECT_EQ(Tool(dir, "pack").exitCode, 2);
-  EXPECT_EQ(Tool(dir, "pack " + dir.Path("p.ini")).exitCode, 2);  // no -o
-  EXPECT_EQ(Tool(dir, "inspect").exitCode, 2);
-  EXPECT_EQ(Tool(dir, "inspect a b").exitCode, 2);
+  EXPECT_EQ(test::RunTool(dir, "pack --help").exitCode, 0);
+  EXPECT_EQ(test::RunTool(dir, "inspect --help").exitCode, 0);
+  EXPECT_EQ(test::RunTool(dir, "pack").exitCode, 2);
+  EXPECT_EQ(test::RunTool(dir, "pack " + dir.Path("p.ini")).exitCode, 2);  // no -o
+  EXPECT_EQ(test::RunTool(dir, "inspect").exitCode, 2);
+  EXPECT_EQ(test::RunTool(dir, "inspect a b").exitCode, 2);
 
   const std::string out = dir.Path("Saver.scr");
-  test::ProcessResult pack = Tool(dir, "pack " + dir.Path("p.ini") + " -o " + out + " --player /bin/true");
+  test::ProcessResult pack = test::RunTool(dir, "pack " + dir.Path("p.ini") + " -o " + out + " --player /bin/true");
   EXPECT_EQ(pack.exitCode, 0) << pack.err;
   EXPECT_EQ(pack.err, "");
-  test::ProcessResult inspect = Tool(dir, "inspect " + out + " --extract " + dir.Path("x"));
+  test::ProcessResult inspect = test::RunTool(dir, "inspect " + out + " --extract " + dir.Path("x"));
   EXPECT_EQ(inspect.exitCode, 0) << inspect.err;
   EXPECT_NE(inspect.out.find("picture 0"), std::string::npos);
   EXPECT_NE(inspect.out.find("sound of picture 0"), std::string::npos);
   EXPECT_EQ(test::ReadFile(dir.Path("x/Picture0.jpg")), test::Noise(5000, 1));
   EXPECT_EQ(test::ReadFile(dir.Path("x/PictureSound0.wav")), test::Noise(700, 2));
 
-  test::ProcessResult bare = Tool(dir, "inspect /bin/true");
+  test::ProcessResult bare = test::RunTool(dir, "inspect /bin/true");
   EXPECT_EQ(bare.exitCode, 1);
-  EXPECT_EQ(Lines(bare.err), 1) << bare.err;
-  test::ProcessResult missing = Tool(dir, "pack " + dir.Path("none.ini") + " -o " + out + ".2 --player /bin/true");
+  EXPECT_EQ(test::LineCount(bare.err), 1) << bare.err;
+  test::ProcessResult missing = test::RunTool(dir, "pack " + dir.Path("none.ini") + " -o " + out + ".2 --player /bin/true");
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(Lines(missing.err), 1) << missing.err;
+  EXPECT_EQ(test::LineCount(missing.err), 1) << missing.err;
   EXPECT_FALSE(fs::exists(out + ".2"));
 }
 
@@ -65,11 +60,11 @@ TEST_F(ToolTest, PackUsesThePlayerBesideTheTool) {
   if (!fs::exists(player)) GTEST_SKIP() << "the player is not built";
   test::Sandbox dir;
   test::WriteFile(dir.Path("p.ini"), "[Picture]\nImageCount=0\n");
-  EXPECT_EQ(Tool(dir, "pack " + dir.Path("p.ini") + " -o " + dir.Path("S.scr")).exitCode, 0);
+  EXPECT_EQ(test::RunTool(dir, "pack " + dir.Path("p.ini") + " -o " + dir.Path("S.scr")).exitCode, 0);
   const std::string whole = test::ReadFile(dir.Path("S.scr"));
   const std::string program = test::ReadFile(player);
   EXPECT_EQ(whole.substr(0, program.size()), program);
-  EXPECT_EQ(Tool(dir, "inspect " + dir.Path("S.scr")).exitCode, 0);
+  EXPECT_EQ(test::RunTool(dir, "inspect " + dir.Path("S.scr")).exitCode, 0);
 }
 
 // A screensaver made for Windows (here: any program bytes in front) put
@@ -79,12 +74,12 @@ TEST_F(ToolTest, RepackPutsAFilesPackageBehindAnotherPlayer) {
   const std::string picture = dir.WriteFile("red.bmp", test::SolidBmp(32, 24, 0xFF0000));
   test::WriteFile(dir.Path("p.ini"), "[Picture]\nImageCount=1\n[Pictures]\nFile0=" + picture + "\nFile0SceneDuration=1\n");
   const std::string windowsProgram = dir.WriteFile("Windows.scr.program", "MZ" + test::Noise(3000, 4));
-  ASSERT_EQ(Tool(dir, "pack " + dir.Path("p.ini") + " -o " + dir.Path("Lakes.scr") + " --player " + windowsProgram).exitCode, 0);
+  ASSERT_EQ(test::RunTool(dir, "pack " + dir.Path("p.ini") + " -o " + dir.Path("Lakes.scr") + " --player " + windowsProgram).exitCode, 0);
 
   const std::string out = dir.Path("linux/Lakes.scr");
   fs::create_directories(dir.Path("linux"));
   const test::ProcessResult repack =
-      Tool(dir, "repack " + dir.Path("Lakes.scr") + " -o " + out + " --player " + test::Quote(test::ShowRunnerPath()));
+      test::RunTool(dir, "repack " + dir.Path("Lakes.scr") + " -o " + out + " --player " + test::Quote(test::ShowRunnerPath()));
   ASSERT_EQ(repack.exitCode, 0) << repack.err;
   const std::string windows = test::ReadFile(dir.Path("Lakes.scr")), linux = test::ReadFile(out);
   const std::string runner = test::ReadFile(test::ShowRunnerPath());
@@ -94,12 +89,12 @@ TEST_F(ToolTest, RepackPutsAFilesPackageBehindAnotherPlayer) {
   EXPECT_TRUE(fs::status(out).permissions() != fs::perms::none &&
               (fs::status(out).permissions() & fs::perms::owner_exec) != fs::perms::none);
   // The same show, whichever file is simulated.
-  EXPECT_EQ(Tool(dir, "simulate " + out + " --seconds 10").out,
-            Tool(dir, "simulate " + dir.Path("Lakes.scr") + " --seconds 10").out);
+  EXPECT_EQ(test::RunTool(dir, "simulate " + out + " --seconds 10").out,
+            test::RunTool(dir, "simulate " + dir.Path("Lakes.scr") + " --seconds 10").out);
 
-  const test::ProcessResult bare = Tool(dir, "repack " + windowsProgram + " -o " + dir.Path("x.scr"));
+  const test::ProcessResult bare = test::RunTool(dir, "repack " + windowsProgram + " -o " + dir.Path("x.scr"));
   EXPECT_EQ(bare.exitCode, 1);
-  EXPECT_EQ(Lines(bare.err), 1) << bare.err;
+  EXPECT_EQ(test::LineCount(bare.err), 1) << bare.err;
   EXPECT_FALSE(fs::exists(dir.Path("x.scr")));
 }
 
@@ -120,7 +115,7 @@ TEST_F(ToolTest, InspectNamesWhatThisPlayerWillSkip) {
   // Front to back: the reading order turned round, then the settings and the trailer.
   const std::string front = test::ToString(good) + test::ToString(wmaInWav) + metafile + wma;
   dir.WriteFile("Made.scr", test::BareScreensaver("MZ" + front, settings));
-  const test::ProcessResult inspect = Tool(dir, "inspect " + dir.Path("Made.scr"));
+  const test::ProcessResult inspect = test::RunTool(dir, "inspect " + dir.Path("Made.scr"));
   EXPECT_EQ(inspect.exitCode, 0) << inspect.err;
   for (const char* line : {"skipped by this player: music 1 (Music1.wma): Windows Media audio",
                            "skipped by this player: picture 0 (Picture0.emf): an enhanced metafile",
