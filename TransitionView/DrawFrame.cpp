@@ -101,6 +101,56 @@ void DrawBothThroughRegion(Bitmap& screen, const Bitmap& oldImage, const Bitmap&
   }
 }
 
+// Up to four rectangles covering a minus b.
+int Subtract(const Rect& a, const Rect& b, Rect out[4]) {
+  const Rect common = a.Intersect(b);
+  if (common.IsEmpty()) {
+    out[0] = a;
+    return a.IsEmpty() ? 0 : 1;
+  }
+  int n = 0;
+  const Rect parts[4] = {{a.left, a.top, a.right, common.top},
+                         {a.left, common.bottom, a.right, a.bottom},
+                         {a.left, common.top, common.left, common.bottom},
+                         {common.right, common.top, a.right, common.bottom}};
+  for (const Rect& r : parts)
+    if (!r.IsEmpty()) out[n++] = r;
+  return n;
+}
+
+// Step 8: what changed on the frame. Against the transition's previous frame
+// (no handler drawing on either, both between the ends) only the moved part
+// of the new image changed: for unscaled in-place pieces what one frame shows
+// and the other does not, for other pieces both frames' pieces, for regions
+// the extent of what lies in one region only. Otherwise the last piece
+// (rectangle styles) or the whole view, and the previous frame's pieces,
+// which may have held pixels this frame no longer covers.
+void InvalidateChange(FrameHost& host, FramePrevious* previous, bool follows, StyleKind kind,
+                      const Rect* pieces, int pieceCount, bool inPlace,
+                      std::optional<Region>& region, const Rect& whole) {
+  const bool known = follows && previous && previous->valid;
+  if (kind == StyleKind::kRectangle && pieceCount > 0) {
+    if (known && inPlace && previous->inPlace && previous->pieceCount == pieceCount) {
+      for (int i = 0; i < pieceCount; ++i) {
+        Rect parts[4];
+        for (int k = 0, n = Subtract(pieces[i], previous->pieces[i], parts); k < n; ++k)
+          host.InvalidateArea(parts[k]);
+        for (int k = 0, n = Subtract(previous->pieces[i], pieces[i], parts); k < n; ++k)
+          host.InvalidateArea(parts[k]);
+      }
+    } else {
+      for (int i = 0; i < pieceCount; ++i) host.InvalidateArea(pieces[i]);
+      if (previous && previous->valid)
+        for (int i = 0; i < previous->pieceCount; ++i) host.InvalidateArea(previous->pieces[i]);
+    }
+  } else if (kind == StyleKind::kRegion && region && known && previous->region) {
+    previous->region->Xor(*region);
+    host.InvalidateArea(previous->region->Extent());
+  } else {
+    host.InvalidateArea(whole);
+  }
+}
+
 }  // namespace
 
 FrameExtents ComputeExtents(int width, int height, int progress, int step) {
@@ -149,6 +199,10 @@ void DrawFrame(FrameHost& host, FrameState& state) {
   std::optional<Region> region;
   const FrameExtents e = ComputeExtents(W, H, state.progress, state.step);
   const bool ends = state.progress >= 100;  // the new image will cover everything
+  // This frame's pieces, for the invalidation.
+  Rect pieces[4];
+  int pieceCount = 0;
+  bool inPlace = true;
 
   // 4: style numbers past the table leave the old image and report nothing.
   if (state.style >= kStyleCount) {
@@ -185,9 +239,14 @@ void DrawFrame(FrameHost& host, FrameState& state) {
         drawOld();
       oldPending = false;
       for (int i = 0; i + 1 < plan.count; ++i) {
-        if (!ends) DrawPiece(screen, newImage, plan.pieces[i]);
-        host.InvalidateArea(plan.pieces[i].d);
+        const Piece& piece = plan.pieces[i];
+        if (!ends) DrawPiece(screen, newImage, piece);
+        pieces[pieceCount++] = piece.d;
+        inPlace = inPlace && piece.d == piece.s && !piece.mirrorX && !piece.mirrorY;
       }
+      // The last piece is drawn by the finish below, without mirroring.
+      pieces[pieceCount++] = d;
+      inPlace = inPlace && d == s;
       break;
     }
     case StyleKind::kRegion:
@@ -231,11 +290,27 @@ void DrawFrame(FrameHost& host, FrameState& state) {
   }
   drawOld();  // p = 0, or no region: the frame is the old image
 
-  // 7, 8: release the region; invalidate the last piece (rectangle styles)
-  // or the whole view.
+  // 7, 8: invalidate what changed; keep this frame's geometry for the next
+  // one (its region too), release the region.
+  const bool between = p > 0 && p < 100;
+  const bool follows = between && !host.HasBeforeNewFrame() && !host.HasCustomDraw() &&
+                       !host.HasAfterNewFrame();
+  FramePrevious* previous = state.previous;
+  InvalidateChange(host, previous, follows, row.kind, pieces, pieceCount, inPlace, region,
+                   row.kind == StyleKind::kRectangle ? d : whole);
+  if (previous) {
+    previous->valid = between && (row.kind == StyleKind::kRectangle ||
+                                  (row.kind == StyleKind::kRegion && region));
+    previous->pieceCount = pieceCount;
+    std::copy(pieces, pieces + pieceCount, previous->pieces);
+    previous->inPlace = inPlace;
+    if (previous->region) ReturnScratchRegion(std::move(*previous->region));
+    previous->region.reset();
+    // Handed over, not moved: a moved-from region has no rows to reuse.
+    if (previous->valid && region) previous->region.swap(region);
+  }
   if (region) ReturnScratchRegion(std::move(*region));
   region.reset();
-  host.InvalidateArea(d);
 
   // 9, 10
   host.AfterNewFrame();

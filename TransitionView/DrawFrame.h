@@ -7,10 +7,12 @@
 // for the events, invalidation and repaint, in the order the view promises.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Region.h"
 
 namespace ls {
 
@@ -26,7 +28,23 @@ class FrameHost {
   virtual void CustomDraw() = 0;                     // OnCustomDraw
   virtual void InvalidateArea(const Rect& area) = 0; // mark changed screen area
   virtual void AfterNewFrame() = 0;                  // OnAfterNewFrame, if assigned
+  // Is an OnAfterNewFrame handler assigned? Such a handler may draw anywhere
+  // on the frame, so each frame is then sent whole. Saying true is always
+  // correct.
+  virtual bool HasAfterNewFrame() const { return true; }
   virtual void UpdateNow() = 0;                      // repaint unless painting
+};
+
+// The geometry of the last frame drawn in a running transition. Frames of
+// one transition differ only where the new image's part moved, so with it a
+// frame invalidates just that change instead of the whole view (a wipe sends
+// its band, not the screen). Cleared when a transition starts.
+struct FramePrevious {
+  bool valid = false;
+  int pieceCount = 0;  // rectangle styles
+  Rect pieces[4];
+  bool inPlace = false;         // every piece an unscaled copy at its own place
+  std::optional<Region> region;  // region styles
 };
 
 struct FrameState {
@@ -36,6 +54,9 @@ struct FrameState {
   uint8_t style = 0;
   uint8_t progress = 0;  // 0..100; style 0 without custom draw sets it to 100
   uint16_t step = 4;     // 1..100
+  // The transition's previous frame, when the caller keeps it; without it
+  // every frame invalidates as if it were the first.
+  FramePrevious* previous = nullptr;
 };
 
 // The quantities worked out at the start of every frame. The longer side
@@ -69,6 +90,7 @@ class QuietFrameHost : public FrameHost {
   void CustomDraw() override {}
   void InvalidateArea(const Rect&) override {}
   void AfterNewFrame() override {}
+  bool HasAfterNewFrame() const override { return false; }
   void UpdateNow() override {}
 };
 

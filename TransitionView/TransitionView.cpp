@@ -80,7 +80,7 @@ void TAnimateThread::Execute() {
 
 TCustomTransitionView::TCustomTransitionView(Window& window)
     : Window_(window), Loop_(window.Loop()), self_(std::make_shared<TCustomTransitionView*>(this)) {
-  Window_.handlers.onPaint = [this](const Rect& r) { WMPaint(r); };
+  Window_.handlers.onPaint = [this](const DirtyArea& r) { WMPaint(r); };
   Window_.handlers.onResize = [this] { WMSize(); };
   Window_.handlers.onClick = [this] {
     if (OnClick) OnClick();
@@ -206,12 +206,11 @@ void TCustomTransitionView::WMSize() {
   if (Picture_ && !ScreenBitmap_.IsEmpty() && !Painting_) Invalidate();
 }
 
-void TCustomTransitionView::WMPaint(const Rect& invalid) {
+void TCustomTransitionView::WMPaint(const DirtyArea& invalid) {
   if (Painting_ || !Loop_.IsMainThread()) return;
   Painting_ = true;
-  paintArea_ = invalid;
   try {
-    Paint();
+    Paint(invalid);
   } catch (...) {
     Painting_ = false;
     throw;
@@ -219,24 +218,38 @@ void TCustomTransitionView::WMPaint(const Rect& invalid) {
   Painting_ = false;
 }
 
-void TCustomTransitionView::RenderPaintBuffer() {
-  PaintBuffer_.Resize(ClientWidth(), ClientHeight());
-  const Pixel colour = PixelFromColorRef(Color_);
-  if (ScreenBitmap_.IsEmpty()) {
-    FillRect(PaintBuffer_, PaintBuffer_.Bounds(), colour);
-    return;
-  }
-  DrawBitmap(PaintBuffer_, 0, 0, ScreenBitmap_);
-  // A view that grew shows its colour beside and below the frame until the
-  // next transition composes one of the new size.
-  const int w = ScreenBitmap_.Width(), h = ScreenBitmap_.Height();
-  FillRect(PaintBuffer_, {w, 0, PaintBuffer_.Width(), PaintBuffer_.Height()}, colour);
-  FillRect(PaintBuffer_, {0, h, std::min(w, PaintBuffer_.Width()), PaintBuffer_.Height()}, colour);
+bool TCustomTransitionView::FrameFillsView() const {
+  return !ScreenBitmap_.IsEmpty() && ScreenBitmap_.Width() == ClientWidth() &&
+         ScreenBitmap_.Height() == ClientHeight();
 }
 
-void TCustomTransitionView::Paint() {
-  RenderPaintBuffer();
-  Window_.Present(PaintBuffer_, paintArea_);
+void TCustomTransitionView::RenderPaintBuffer(const DirtyArea& area) {
+  const int W = ClientWidth(), H = ClientHeight();
+  // A buffer of another size, or one let go while the frame was shown
+  // directly, is rendered whole.
+  const bool whole = screenShowsFrame_ || PaintBuffer_.Width() != W || PaintBuffer_.Height() != H;
+  PaintBuffer_.Resize(W, H);
+  screenShowsFrame_ = false;
+  const DirtyArea all(PaintBuffer_.Bounds());
+  const Pixel colour = PixelFromColorRef(Color_);
+  // A view that grew shows its colour beside and below the frame until the
+  // next transition composes one of the new size.
+  for (const Rect& r : (whole ? all : area).Rects()) {
+    FillRect(PaintBuffer_, r, colour);
+    CopyArea(PaintBuffer_, ScreenBitmap_, r);
+  }
+}
+
+void TCustomTransitionView::Paint(const DirtyArea& invalid) {
+  if (FrameFillsView()) {
+    // The frame itself goes to the screen: no copy through the buffer.
+    screenShowsFrame_ = true;
+    PaintBuffer_ = Bitmap();
+    Window_.Present(ScreenBitmap_, invalid);
+    return;
+  }
+  RenderPaintBuffer(invalid);
+  Window_.Present(PaintBuffer_, invalid);
 }
 
 // ------------------------------------------------------------- composition
@@ -377,12 +390,20 @@ void TCustomTransitionView::Execute() {
 void TCustomTransitionView::Prepare() {
   const int W = ClientWidth(), H = ClientHeight();
   swapEnded_ = false;
+  previousFrame_ = FramePrevious();
+  // The old image is what the view last painted: the frame, when it went to
+  // the screen as it is and still has the view's size.
+  const bool fromFrame = screenShowsFrame_ && FrameFillsView();
   ScreenBitmap_.Resize(W, H);
-  // The old image is what the view last painted. A view that was never
-  // painted at its present size gets that paint now, off screen.
-  if (PaintBuffer_.Width() != W || PaintBuffer_.Height() != H) RenderPaintBuffer();
-  OldImage_ = std::make_unique<Bitmap>(W, H);
-  DrawBitmap(*OldImage_, 0, 0, PaintBuffer_);
+  if (fromFrame) {
+    OldImage_ = std::make_unique<Bitmap>(ScreenBitmap_);
+  } else {
+    // A view that was never painted at its present size gets that paint
+    // now, off screen.
+    if (screenShowsFrame_ || PaintBuffer_.Width() != W || PaintBuffer_.Height() != H)
+      RenderPaintBuffer(DirtyArea(Rect{0, 0, W, H}));
+    OldImage_ = std::make_unique<Bitmap>(PaintBuffer_);
+  }
   NewImage_ = std::make_unique<Bitmap>(ComposeNewImage());
   SetProgress(Reverse_ ? 100 : 0);
 }
@@ -401,6 +422,7 @@ void TCustomTransitionView::SetProgress(int p) {
   state.style = Style_;
   state.progress = Progress_;
   state.step = Step_;
+  state.previous = &previousFrame_;
   const bool outer = !inFrame_;
   inFrame_ = true;
   try {

@@ -204,9 +204,8 @@ class TCustomTransitionView : private FrameHost {
   // notification does it).
   void WMSize();
 
-  // The current frame (what Paint shows) and the last painted picture.
+  // The current frame (what Paint shows).
   const Bitmap& ScreenBitmap() const { return ScreenBitmap_; }
-  const Bitmap& PaintBuffer() const { return PaintBuffer_; }
   // The picture's rectangle at its own size, placed on the view, as the last
   // composition worked it out.
   const Rect& PictureRect() const { return PictureRect_; }
@@ -240,9 +239,9 @@ class TCustomTransitionView : private FrameHost {
   static void TileDraw(Bitmap& dst, const Rect& area, const Bitmap* graphic);
 
  protected:
-  // Draws the view: the current frame from the top-left corner (or the colour
-  // before the first transition) through PaintBuffer onto the window.
-  virtual void Paint();
+  // Draws the invalid part of the view: the current frame from the top-left
+  // corner (or the colour before the first transition) onto the window.
+  virtual void Paint(const DirtyArea& invalid);
   // Change handler of Picture: fires OnChange.
   virtual void PictureChanged();
   void BgPictureChanged();
@@ -257,10 +256,12 @@ class TCustomTransitionView : private FrameHost {
   bool HasCustomDraw() const override { return static_cast<bool>(OnCustomDraw); }
   void CustomDraw() override;
   void AfterNewFrame() override;
+  bool HasAfterNewFrame() const override { return static_cast<bool>(OnAfterNewFrame); }
   void UpdateNow() override;
 
-  void WMPaint(const Rect& invalid);
-  void RenderPaintBuffer();
+  void WMPaint(const DirtyArea& invalid);
+  bool FrameFillsView() const;
+  void RenderPaintBuffer(const DirtyArea& area);
   void DrawCaption(Bitmap& image);
   void Prepare();
   void AdvanceFrame();
@@ -306,13 +307,17 @@ class TCustomTransitionView : private FrameHost {
   // The running animation thread; the thread clears it when its loop ends.
   std::atomic<TAnimateThread*> Thread_{nullptr};
   bool Painting_ = false;
+  // What the view shows where the frame does not fill it (a view larger than
+  // the frame, or no frame yet). While the frame fills the view it goes to
+  // the screen as it is and this buffer is let go (screenShowsFrame_).
   Bitmap PaintBuffer_;
+  bool screenShowsFrame_ = false;
   bool Stopping_ = false;
   std::unique_ptr<Bitmap> OldImage_;
   std::unique_ptr<Bitmap> NewImage_;
+  FramePrevious previousFrame_;
 
   bool Destroying_ = false;
-  Rect paintArea_{};
   // Counts transitions, so that a pacing loop notices when a handler ended
   // its transition and started another one.
   uint64_t run_ = 0;

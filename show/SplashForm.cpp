@@ -14,7 +14,9 @@ TSplashForm::TSplashForm(Window& window)
   font.bold = true;
   font.color = 0xFFFFFF;
   DrawText(content_, 24, 24, font, kText);
-  window_.handlers.onPaint = [this](const Rect& invalid) { window_.Present(content_, invalid); };
+  window_.handlers.onPaint = [this](const DirtyArea& invalid) {
+    window_.Present(content_, invalid);
+  };
 }
 
 TSplashForm::~TSplashForm() { window_.handlers.onPaint = nullptr; }

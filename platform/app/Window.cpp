@@ -1,7 +1,5 @@
 #include "platform/app/Window.h"
 
-#include <algorithm>
-
 #include "platform/app/EventLoop.h"
 
 namespace ls {
@@ -11,20 +9,15 @@ Window::Window(EventLoop& loop) : loop_(loop) { loop_.WindowCreated(this); }
 Window::~Window() { loop_.WindowDestroyed(this); }
 
 void Window::Invalidate(const Rect& r) {
-  const Rect area = r.Intersect(ClientRect());
-  if (area.IsEmpty()) return;
-  if (invalid_.IsEmpty()) {
-    invalid_ = area;
-    return;
-  }
-  invalid_ = {std::min(invalid_.left, area.left), std::min(invalid_.top, area.top),
-              std::max(invalid_.right, area.right), std::max(invalid_.bottom, area.bottom)};
+  invalid_.Add(r.Intersect(ClientRect()));
 }
+
+std::optional<Pixel> Window::ScreenPixel(int, int) const { return std::nullopt; }
 
 void Window::Update() {
   if (invalid_.IsEmpty()) return;
-  const Rect area = invalid_;
-  invalid_ = {};
+  const DirtyArea area = invalid_;
+  invalid_.Clear();
   if (handlers.onPaint) loop_.RunHandler([&] { handlers.onPaint(area); });
 }
 

@@ -9,13 +9,17 @@
 // Painting follows the platform's rules: Invalidate only marks an area; the
 // loop paints it when it has nothing else to do in a pass (or Update paints it
 // at once), by calling onPaint with the invalid area, and the content puts its
-// pixels on screen with Present. Nothing is ever erased in between.
+// pixels on screen with Present. Nothing is ever erased in between. The
+// invalid area is kept as a few rectangles, and Present sends only those.
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/DirtyArea.h"
 #include "platform/graphics/Geometry.h"
 
 namespace ls {
@@ -61,7 +65,7 @@ struct WindowHandlers {
   // The client area changed its size.
   std::function<void()> onResize;
   // The window needs its invalid area painted; the content calls Present.
-  std::function<void(const Rect& invalid)> onPaint;
+  std::function<void(const DirtyArea& invalid)> onPaint;
 };
 
 class Window {
@@ -81,23 +85,31 @@ class Window {
   virtual int ClientHeight() const = 0;
   Rect ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
 
-  // Marks part of the client area as needing a paint (no erase). The invalid
-  // area is kept as the bounding rectangle of everything marked.
+  // Marks part of the client area as needing a paint (no erase).
   void Invalidate(const Rect& r);
   void InvalidateAll() { Invalidate(ClientRect()); }
   bool NeedsPaint() const { return !invalid_.IsEmpty(); }
-  const Rect& InvalidArea() const { return invalid_; }
+  const DirtyArea& InvalidRects() const { return invalid_; }
+  // The bounding rectangle of everything marked.
+  Rect InvalidArea() const { return invalid_.Bounds(); }
   // Paints the invalid area now: calls onPaint once when anything is invalid.
   // The area counts as valid before onPaint runs, so a paint handler that
   // ignores the call leaves nothing behind (as the platform's paint does).
   void Update();
 
-  // Puts the part `area` of a client-sized bitmap on screen.
-  virtual void Present(const Bitmap& frame, const Rect& area) = 0;
+  // Puts the parts `areas` of a client-sized bitmap on screen, together.
+  virtual void Present(const Bitmap& frame, std::span<const Rect> areas) = 0;
+  void Present(const Bitmap& frame, const DirtyArea& areas) { Present(frame, areas.Rects()); }
+  void Present(const Bitmap& frame, const Rect& area) { Present(frame, std::span(&area, 1)); }
   // How Present reaches the screen, in a few words for benchmarks and logs
   // ("SDL renderer opengl, vsync on"); windows that only keep the frame in
   // memory need not say.
   virtual std::string PresentPath() const { return "in memory"; }
+
+  // What the display shows at a point of the client area, read back from the
+  // display itself (for benchmarks and tests: proof that a frame arrived);
+  // nullopt where it cannot be read.
+  virtual std::optional<Pixel> ScreenPixel(int x, int y) const;
 
   // The cursor's position on the screen.
   virtual Point CursorPos() const = 0;
@@ -122,7 +134,7 @@ class Window {
 
  private:
   EventLoop& loop_;
-  Rect invalid_{};
+  DirtyArea invalid_;
   bool everActivated_ = false;
 };
 

@@ -151,6 +151,13 @@ void DrawBitmap(Bitmap& dst, int x, int y, const Bitmap& src) {
     CopyPixels(dst.Row(row) + r.left, src.Row(row - y) + (r.left - x), r.Width());
 }
 
+void CopyArea(Bitmap& dst, const Bitmap& src, const Rect& area) {
+  const Rect r = area.Intersect(dst.Bounds()).Intersect(src.Bounds());
+  if (r.IsEmpty()) return;
+  for (int row = r.top; row < r.bottom; ++row)
+    CopyPixels(dst.Row(row) + r.left, src.Row(row) + r.left, r.Width());
+}
+
 void FillRect(Bitmap& dst, const Rect& r, Pixel colour) {
   const Rect c = r.Intersect(dst.Bounds());
   if (c.IsEmpty()) return;

@@ -11,6 +11,9 @@ namespace ls {
 // Copies src at its own size with its top-left corner at (x, y), cut to dst.
 void DrawBitmap(Bitmap& dst, int x, int y, const Bitmap& src);
 
+// Copies the part `area` of src to the same place in dst, cut to both.
+void CopyArea(Bitmap& dst, const Bitmap& src, const Rect& area);
+
 // "Draw whole": src at (0, 0).
 inline void DrawWhole(Bitmap& dst, const Bitmap& src) { DrawBitmap(dst, 0, 0, src); }
 

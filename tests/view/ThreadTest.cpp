@@ -17,10 +17,12 @@ class MemoryWindow : public Window {
   bool Visible() const override { return true; }
   int ClientWidth() const override { return screen_.Width(); }
   int ClientHeight() const override { return screen_.Height(); }
-  void Present(const Bitmap& frame, const Rect& area) override {
-    const Rect r = area.Intersect(frame.Bounds());
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) screen_.Set(x, y, frame.At(x, y));
+  void Present(const Bitmap& frame, std::span<const Rect> areas) override {
+    for (const Rect& area : areas) {
+      const Rect r = area.Intersect(frame.Bounds());
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) screen_.Set(x, y, frame.At(x, y));
+    }
   }
   Point CursorPos() const override { return {}; }
   void ShowCursor(bool) override {}

@@ -83,14 +83,18 @@ void HeadlessWindow::Show() {
 
 void HeadlessWindow::Hide() { visible_ = false; }
 
-void HeadlessWindow::Present(const Bitmap& frame, const Rect& area) {
-  const Rect r = area.Intersect(frame.Bounds()).Intersect(screen_.Bounds());
-  if (r.IsEmpty()) return;
-  for (int y = r.top; y < r.bottom; ++y)
-    std::memcpy(screen_.Row(y) + r.left, frame.Row(y) + r.left,
-                static_cast<size_t>(r.Width()) * sizeof(Pixel));
-  ++presentCount_;
-  if (onPresented) onPresented(r);
+void HeadlessWindow::Present(const Bitmap& frame, std::span<const Rect> areas) {
+  bool any = false;
+  for (const Rect& area : areas) {
+    const Rect r = area.Intersect(frame.Bounds()).Intersect(screen_.Bounds());
+    if (r.IsEmpty()) continue;
+    for (int y = r.top; y < r.bottom; ++y)
+      std::memcpy(screen_.Row(y) + r.left, frame.Row(y) + r.left,
+                  static_cast<size_t>(r.Width()) * sizeof(Pixel));
+    any = true;
+    if (onPresented) onPresented(r);
+  }
+  if (any) ++presentCount_;
 }
 
 void HeadlessWindow::Schedule(const ScriptedInput& input) {

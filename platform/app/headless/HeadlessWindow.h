@@ -50,7 +50,12 @@ class HeadlessWindow : public Window {
   bool Visible() const override { return visible_; }
   int ClientWidth() const override { return screen_.Width(); }
   int ClientHeight() const override { return screen_.Height(); }
-  void Present(const Bitmap& frame, const Rect& area) override;
+  using Window::Present;
+  void Present(const Bitmap& frame, std::span<const Rect> areas) override;
+  std::optional<Pixel> ScreenPixel(int x, int y) const override {
+    if (!screen_.Bounds().Contains(x, y)) return std::nullopt;
+    return screen_.At(x, y);
+  }
   Point CursorPos() const override { return cursor_; }
   void ShowCursor(bool visible) override { cursorVisible_ = visible; }
 
@@ -59,7 +64,7 @@ class HeadlessWindow : public Window {
   const Bitmap& Screen() const { return screen_; }
   // How many times Present put anything on screen.
   int PresentCount() const { return presentCount_; }
-  // Called after each Present, with the area put on screen.
+  // Called for each rectangle a Present put on screen.
   std::function<void(const Rect& area)> onPresented;
 
   // Places the cursor without reporting a movement (start position).

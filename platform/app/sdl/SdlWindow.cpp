@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/app/sdl/SdlLoop.h"
 #include "platform/app/sdl/X11Host.h"
@@ -17,6 +22,13 @@ namespace {
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
+// Frames reach the screen through the window's own pixels, sending only the
+// changed rectangles (shared memory on X11). SDL's renderers redraw the whole
+// window every frame, and where no GPU drives them they run OpenGL in
+// software at many times the cost of a copy. Read once, before the first
+// window surface.
+void PreferTheWindowSurface() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
+
 }  // namespace
 
 SdlWindow::SdlWindow(SdlLoop& loop, const std::string& title)
@@ -25,6 +37,7 @@ SdlWindow::SdlWindow(SdlLoop& loop, const std::string& title)
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Losing focus ends the show anyway; minimising first would only flicker.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  PreferTheWindowSurface();
   // Video stays up for the life of the process once started: shutting it
   // down unloads the display libraries, which some of them do not survive
   // cleanly when a window is opened again.
@@ -42,7 +55,7 @@ SdlWindow::SdlWindow(SdlLoop& loop, const std::string& title)
                        SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
   window_ = SDL_CreateWindow(title.c_str(), bounds.x, bounds.y, mode.w, mode.h, flags);
   if (!window_) Fail("cannot open the show window");
-  CreateRenderer(false);
+  Attach();
 }
 
 SdlWindow::SdlWindow(SdlLoop& loop, unsigned long host)
@@ -50,6 +63,7 @@ SdlWindow::SdlWindow(SdlLoop& loop, unsigned long host)
   // The screensaver is the host's business: SDL would otherwise hold off the
   // desktop's blanking from the moment video starts.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  PreferTheWindowSurface();
   // The host is an X window whatever video driver the environment names.
   if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -60,7 +74,7 @@ SdlWindow::SdlWindow(SdlLoop& loop, unsigned long host)
   host_ = std::make_unique<X11Host>(host);
   window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(host_->Child()));
   if (!window_) Fail("cannot draw in the given window");
-  CreateRenderer(true);
+  Attach();
   // The host's changes reach us on our own connection; a tenth of a second
   // is soon enough to follow a resize or to end after the host is gone.
   hostWatch_.SetInterval(100);
@@ -74,51 +88,40 @@ SdlWindow::SdlWindow(SdlLoop& loop, unsigned long host)
   hostWatch_.SetEnabled(true);
 }
 
-void SdlWindow::CreateRenderer(bool hosted) {
-  // In step with the display where the renderer can (no tearing); otherwise
-  // any renderer will do, software included (a hosted window is not ours to
-  // recreate for OpenGL, so it gets SDL's software renderer).
-  if (!hosted) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
+void SdlWindow::Attach() {
+  if (!AttachSurface()) {
+    const std::string why = SDL_GetError();
     SDL_DestroyWindow(window_);
-    Fail("cannot create a renderer for the show window");
+    throw std::runtime_error("cannot reach the show window's pixels: " + why);
   }
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0)
-    presentPath_ = std::string("SDL renderer ") + info.name + ", vsync " +
-                   ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? "on" : "off");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  presentPath_ = std::string("SDL window surface on ") + (driver ? driver : "?") +
+                 ", changed rectangles";
   id_ = SDL_GetWindowID(window_);
-  try {
-    CreateTexture();
-  } catch (...) {
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    throw;
-  }
   sdlLoop_.AddSdlWindow(this);
 }
 
 SdlWindow::~SdlWindow() {
   sdlLoop_.RemoveSdlWindow(this);
   if (screensaverHeld_) SDL_EnableScreenSaver();
-  if (texture_) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
 }
 
-void SdlWindow::CreateTexture() {
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) Fail("cannot read the window size");
-  if (texture_ && w == width_ && h == height_) return;
-  if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
-  width_ = w;
-  height_ = h;
-  if (w <= 0 || h <= 0) return;
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               w, h);
-  if (!texture_) Fail("cannot create the frame texture");
+bool SdlWindow::AttachSurface() {
+  // A new size makes SDL drop the surface; asking again gives one of the
+  // window's present size. Without one (an empty window) nothing is shown.
+  surface_ = SDL_GetWindowSurface(window_);
+  if (!surface_) {
+    SDL_GetWindowSizeInPixels(window_, &width_, &height_);
+    return false;
+  }
+  width_ = surface_->w;
+  height_ = surface_->h;
+  // X servers at depth 24 and 32 give our own layout; any other is converted
+  // rectangle by rectangle.
+  sameLayout_ = surface_->format->format == SDL_PIXELFORMAT_XRGB8888 ||
+                surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+  return true;
 }
 
 void SdlWindow::Show() {
@@ -129,7 +132,7 @@ void SdlWindow::Show() {
     screensaverHeld_ = true;
   }
   visible_ = true;
-  CreateTexture();
+  AttachSurface();
   InvalidateAll();
 }
 
@@ -142,16 +145,36 @@ void SdlWindow::Hide() {
   visible_ = false;
 }
 
-void SdlWindow::Present(const Bitmap& frame, const Rect& area) {
-  if (!texture_) return;
-  const Rect r = area.Intersect(frame.Bounds()).Intersect(ClientRect());
-  if (r.IsEmpty()) return;
-  // Only the changed area travels to the texture; the texture keeps the rest
-  // of the frame, so presenting it whole shows a complete picture every time.
-  const SDL_Rect dst{r.left, r.top, r.Width(), r.Height()};
-  SDL_UpdateTexture(texture_, &dst, frame.Row(r.top) + r.left, static_cast<int>(frame.StrideBytes()));
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+void SdlWindow::Present(const Bitmap& frame, std::span<const Rect> areas) {
+  if (!surface_) return;
+  const Rect bounds = frame.Bounds().Intersect({0, 0, surface_->w, surface_->h});
+  std::vector<SDL_Rect> sent;
+  sent.reserve(areas.size());
+  auto* pixels = static_cast<uint8_t*>(surface_->pixels);
+  const size_t pitch = static_cast<size_t>(surface_->pitch);
+  for (const Rect& area : areas) {
+    const Rect r = area.Intersect(bounds);
+    if (r.IsEmpty()) continue;
+    uint8_t* to = pixels + static_cast<size_t>(r.top) * pitch + static_cast<size_t>(r.left) * 4;
+    if (sameLayout_ && r.Width() == frame.Width() && pitch == frame.StrideBytes()) {
+      // Whole rows are one block: one large copy streams past the caches.
+      std::memcpy(to, frame.Row(r.top), pitch * static_cast<size_t>(r.Height()));
+    } else if (sameLayout_) {
+      for (int y = r.top; y < r.bottom; ++y, to += pitch)
+        std::memcpy(to, frame.Row(y) + r.left, static_cast<size_t>(r.Width()) * sizeof(Pixel));
+    } else {
+      SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_XRGB8888, frame.Row(r.top) + r.left,
+                        static_cast<int>(frame.StrideBytes()), surface_->format->format,
+                        pixels + static_cast<size_t>(r.top) * pitch +
+                            static_cast<size_t>(r.left) * surface_->format->BytesPerPixel,
+                        surface_->pitch);
+    }
+    sent.push_back({r.left, r.top, r.Width(), r.Height()});
+  }
+  // On X11 this waits until the server has the pixels: what was presented
+  // is on screen when it returns.
+  if (!sent.empty())
+    SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
 }
 
 unsigned long SdlWindow::XWindowId() const {
@@ -162,6 +185,27 @@ unsigned long SdlWindow::XWindowId() const {
     return static_cast<unsigned long>(info.info.x11.window);
 #endif
   return 0;
+}
+
+std::optional<Pixel> SdlWindow::ScreenPixel(int x, int y) const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!ClientRect().Contains(x, y) || !SDL_GetWindowWMInfo(window_, &info) ||
+      info.subsystem != SDL_SYSWM_X11)
+    return std::nullopt;
+  // From the server, not from our surface: what the display holds now.
+  XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes,
+                            ZPixmap);
+  if (!image) return std::nullopt;
+  const Pixel p = static_cast<Pixel>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+  XDestroyImage(image);
+  return p;
+#else
+  (void)x;
+  (void)y;
+  return std::nullopt;
+#endif
 }
 
 Point SdlWindow::CursorPos() const {
@@ -194,7 +238,7 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
           InvalidateAll();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          CreateTexture();
+          AttachSurface();
           InvalidateAll();
           if (handlers.onResize) handlers.onResize();
           break;
@@ -231,17 +275,6 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEMOTION:
       MouseMove(e.motion.x, e.motion.y);
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      // The texture's pixels may be gone: have the whole frame sent again.
-      if (e.type == SDL_RENDER_DEVICE_RESET) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
-        width_ = height_ = 0;
-      }
-      CreateTexture();
-      InvalidateAll();
       break;
     default:
       break;

@@ -1,8 +1,8 @@
 #pragma once
 // The show's window on SDL: borderless, full screen on the primary display at
 // its origin with the desktop's size, always on top, without a taskbar entry.
-// Frames go to a streaming texture (only the changed area is uploaded) and
-// are presented whole, in step with the display when the renderer can.
+// Frames go to the window's own pixels (SDL's window surface), only the
+// changed rectangles, and those rectangles alone are sent to the display.
 // While the window is shown the desktop's screensaver and blanking are held
 // off.
 //
@@ -19,8 +19,7 @@
 
 union SDL_Event;
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 namespace ls {
 
@@ -41,8 +40,10 @@ class SdlWindow : public Window {
   bool Visible() const override { return visible_; }
   int ClientWidth() const override { return width_; }
   int ClientHeight() const override { return height_; }
-  void Present(const Bitmap& frame, const Rect& area) override;
+  using Window::Present;
+  void Present(const Bitmap& frame, std::span<const Rect> areas) override;
   std::string PresentPath() const override { return presentPath_; }
+  std::optional<Pixel> ScreenPixel(int x, int y) const override;
   Point CursorPos() const override;
   void ShowCursor(bool visible) override;
 
@@ -53,18 +54,18 @@ class SdlWindow : public Window {
   void HandleEvent(const SDL_Event& e);
 
  private:
-  void CreateRenderer(bool hosted);
-  void CreateTexture();
+  void Attach();
+  bool AttachSurface();
 
   SdlLoop& sdlLoop_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  bool sameLayout_ = true;
   uint32_t id_ = 0;
   int width_ = 0;
   int height_ = 0;
   bool visible_ = false;
-  std::string presentPath_ = "SDL renderer";
+  std::string presentPath_;
   bool leftDown_ = false;
   bool screensaverHeld_ = false;
   std::unique_ptr<X11Host> host_;

@@ -173,8 +173,7 @@ void Win32Window::Paint() {
   // The paint's device context is clipped to what the system holds invalid:
   // the layer's own invalid area must be part of it, or its pixels would be
   // clipped away.
-  if (NeedsPaint()) {
-    const Rect& a = InvalidArea();
+  for (const Rect& a : InvalidRects().Rects()) {
     const RECT r{a.left, a.top, a.right, a.bottom};
     InvalidateRect(hwnd_, &r, FALSE);
   }
@@ -219,24 +218,36 @@ void Win32Window::Hide() {
   win32Loop_.RethrowKept();
 }
 
-void Win32Window::Present(const Bitmap& frame, const Rect& area) {
-  const Rect r = area.Intersect(frame.Bounds()).Intersect(ClientRect());
-  if (r.IsEmpty()) return;
-  // The band of rows [top, bottom) as a top-down DIB of its own: the source
-  // starts at its first row, so no bottom-up origin rule is involved.
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = frame.Width();
-  bi.bmiHeader.biHeight = -r.Height();
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+void Win32Window::Present(const Bitmap& frame, std::span<const Rect> areas) {
   HDC dc = paintDc_ ? paintDc_ : GetDC(hwnd_);
   if (!dc) return;
-  SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.Width()),
-                    static_cast<DWORD>(r.Height()), r.left, 0, 0, static_cast<UINT>(r.Height()),
-                    frame.Row(r.top), &bi, DIB_RGB_COLORS);
+  for (const Rect& area : areas) {
+    const Rect r = area.Intersect(frame.Bounds()).Intersect(ClientRect());
+    if (r.IsEmpty()) continue;
+    // The band of rows [top, bottom) as a top-down DIB of its own: the source
+    // starts at its first row, so no bottom-up origin rule is involved.
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = frame.Width();
+    bi.bmiHeader.biHeight = -r.Height();
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.Width()),
+                      static_cast<DWORD>(r.Height()), r.left, 0, 0, static_cast<UINT>(r.Height()),
+                      frame.Row(r.top), &bi, DIB_RGB_COLORS);
+  }
   if (!paintDc_) ReleaseDC(hwnd_, dc);
+}
+
+std::optional<Pixel> Win32Window::ScreenPixel(int x, int y) const {
+  if (!ClientRect().Contains(x, y)) return std::nullopt;
+  HDC dc = GetDC(hwnd_);
+  if (!dc) return std::nullopt;
+  const COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(hwnd_, dc);
+  if (c == CLR_INVALID) return std::nullopt;
+  return PixelFromColorRef(c);
 }
 
 Point Win32Window::CursorPos() const {

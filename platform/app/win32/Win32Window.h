@@ -27,8 +27,10 @@ class Win32Window : public Window {
   bool Visible() const override { return visible_; }
   int ClientWidth() const override { return width_; }
   int ClientHeight() const override { return height_; }
-  void Present(const Bitmap& frame, const Rect& area) override;
+  using Window::Present;
+  void Present(const Bitmap& frame, std::span<const Rect> areas) override;
   std::string PresentPath() const override { return "GDI SetDIBitsToDevice"; }
+  std::optional<Pixel> ScreenPixel(int x, int y) const override;
   Point CursorPos() const override;
   void ShowCursor(bool visible) override;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@ TEST_P(WindowContract, CreatedHiddenAndItsFirstPaintCoversIt) {
   Window& window = *window_;
   EXPECT_FALSE(window.Visible());
   std::vector<Rect> paints;
-  window.handlers.onPaint = [&](const Rect& r) {
-    paints.push_back(r);
+  window.handlers.onPaint = [&](const DirtyArea& r) {
+    paints.push_back(r.Bounds());
     window.Present(Bitmap(window.ClientWidth(), window.ClientHeight()), r);
   };
   window.Show();
@@ -31,8 +32,13 @@ TEST_P(WindowContract, CreatedHiddenAndItsFirstPaintCoversIt) {
 
 TEST_P(WindowContract, InvalidAreaIsPaintedByTheLoopInOnePaint) {
   Window& window = *window_;
-  std::vector<Rect> paints;
-  window.handlers.onPaint = [&](const Rect& r) { paints.push_back(r); };
+  std::vector<std::vector<Rect>> paints;
+  window.handlers.onPaint = [&](const DirtyArea& r) {
+    std::vector<Rect> parts(r.Rects().begin(), r.Rects().end());
+    std::sort(parts.begin(), parts.end(),
+              [](const Rect& a, const Rect& b) { return a.top < b.top; });
+    paints.push_back(parts);
+  };
   window.Show();
   ASSERT_TRUE(PumpUntil(*loop_, [&] { return !paints.empty(); }));
   Pump(*loop_, 100);  // what the system paints after showing the window
@@ -40,9 +46,12 @@ TEST_P(WindowContract, InvalidAreaIsPaintedByTheLoopInOnePaint) {
   window.Invalidate({1, 1, 3, 2});
   window.Invalidate({2, 3, 4, 5});
   window.Invalidate({-5, -5, 0, 0});  // outside: nothing
+  window.Invalidate({3, 1, 4, 2});    // joins the first at no cost
   EXPECT_TRUE(window.NeedsPaint());
   loop_->ProcessMessages();
-  EXPECT_EQ(paints, (std::vector<Rect>{{1, 1, 4, 5}}));
+  // Apart, the two areas stay apart: their bounding box would send pixels
+  // that did not change.
+  EXPECT_EQ(paints, (std::vector<std::vector<Rect>>{{{1, 1, 4, 2}, {2, 3, 4, 5}}}));
   EXPECT_FALSE(window.NeedsPaint());
   window.Update();  // nothing invalid: no paint
   EXPECT_EQ(paints.size(), 1u);
@@ -53,7 +62,7 @@ TEST_P(WindowContract, ThePaintComesAfterPostedCallsOfThePass) {
   Window& window = *window_;
   std::vector<std::string> log;
   bool shown = false;
-  window.handlers.onPaint = [&](const Rect&) {
+  window.handlers.onPaint = [&](const DirtyArea&) {
     if (shown) log.push_back("paint");
   };
   window.Show();
@@ -66,6 +75,32 @@ TEST_P(WindowContract, ThePaintComesAfterPostedCallsOfThePass) {
   loop_->Post([&] { log.push_back("posted 2"); });
   loop_->ProcessMessages();
   EXPECT_EQ(log, (std::vector<std::string>{"posted", "posted 2", "paint"}));
+  window.Hide();
+}
+
+TEST_P(WindowContract, PresentSendsEachRectangleAndNothingBetween) {
+  Window& window = *window_;
+  const int w = window.ClientWidth(), h = window.ClientHeight();
+  const Bitmap black(w, h);
+  window.handlers.onPaint = [&](const DirtyArea& r) { window.Present(black, r); };
+  window.Show();
+  Pump(*loop_, 100);
+  ASSERT_TRUE(PumpUntil(*loop_, [&] { return window.ScreenPixel(w / 2, h / 2) == Pixel{0}; }));
+
+  Bitmap lit(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) lit.Set(x, y, 0x00C08040u);
+  const Rect left{0, 0, 8, 8}, right{w - 8, h - 8, w, h};
+  const Rect both[] = {left, right};
+  window.handlers.onPaint = nullptr;
+  window.Present(lit, both);
+  // The display shows both parts and still nothing between them.
+  ASSERT_TRUE(PumpUntil(*loop_, [&] {
+    return window.ScreenPixel(w - 1, h - 1) == Pixel{0x00C08040u};
+  }));
+  EXPECT_EQ(window.ScreenPixel(2, 2), Pixel{0x00C08040u});
+  EXPECT_EQ(window.ScreenPixel(w / 2, h / 2), Pixel{0});
+  EXPECT_EQ(window.ScreenPixel(w - 1, 0), Pixel{0});
   window.Hide();
 }
 

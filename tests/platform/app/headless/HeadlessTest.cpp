@@ -187,8 +187,8 @@ TEST(HeadlessWindow, InvalidAreaIsPaintedByTheLoopAndPresentedToTheScreen) {
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 8; ++x) frame.Set(x, y, 0x010000u * x + y);
   std::vector<Rect> painted;
-  window.handlers.onPaint = [&](const Rect& r) {
-    painted.push_back(r);
+  window.handlers.onPaint = [&](const DirtyArea& r) {
+    painted.push_back(r.Bounds());
     window.Present(frame, r);
   };
   window.Invalidate({1, 1, 3, 2});
@@ -199,8 +199,10 @@ TEST(HeadlessWindow, InvalidAreaIsPaintedByTheLoopAndPresentedToTheScreen) {
   ASSERT_EQ(painted, (std::vector<Rect>{{1, 1, 4, 5}}));
   EXPECT_FALSE(window.NeedsPaint());
   EXPECT_EQ(window.Screen().At(3, 4), frame.At(3, 4));
+  EXPECT_EQ(window.Screen().At(1, 1), frame.At(1, 1));
   EXPECT_EQ(window.Screen().At(0, 0), 0u);  // never presented
   EXPECT_EQ(window.Screen().At(4, 4), 0u);
+  EXPECT_EQ(window.Screen().At(1, 3), 0u);  // inside the bounds, in neither part
   window.Update();  // nothing invalid: no paint
   EXPECT_EQ(painted.size(), 1u);
 }

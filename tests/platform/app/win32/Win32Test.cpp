@@ -163,8 +163,8 @@ TEST(Win32AppWindow, CoversThePrimaryMonitorAndPutsTheFramesPixelsOnScreen) {
     for (int x = 0; x < w; ++x)
       frame.Set(x, y, static_cast<Pixel>(((x * 7) & 0xFF) << 16 | ((y * 3) & 0xFF) << 8 | ((x + y) & 0xFF)));
   std::vector<Rect> paints;
-  window->handlers.onPaint = [&](const Rect& r) {
-    paints.push_back(r);
+  window->handlers.onPaint = [&](const DirtyArea& r) {
+    paints.push_back(r.Bounds());
     window->Present(frame, r);
   };
   window->Show();
@@ -199,8 +199,8 @@ TEST(Win32AppWindow, CoversThePrimaryMonitorAndPutsTheFramesPixelsOnScreen) {
   for (const Rect& r : {Rect{10, 20, 30, 40}, Rect{100, 100, 110, 110}})
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) third.Set(x, y, ~mixed.At(x, y) & 0xFFFFFFu);
-  window->handlers.onPaint = [&](const Rect& r) {
-    paints.push_back(r);
+  window->handlers.onPaint = [&](const DirtyArea& r) {
+    paints.push_back(r.Bounds());
     window->Present(third, r);
   };
   window->Invalidate({10, 20, 30, 40});
@@ -212,7 +212,7 @@ TEST(Win32AppWindow, CoversThePrimaryMonitorAndPutsTheFramesPixelsOnScreen) {
 
   // The layer's invalid area is painted by the loop, and only it.
   paints.clear();
-  window->handlers.onPaint = [&](const Rect& r) { paints.push_back(r); };
+  window->handlers.onPaint = [&](const DirtyArea& r) { paints.push_back(r.Bounds()); };
   window->Invalidate({10, 20, 30, 40});
   loop.ProcessMessages();
   EXPECT_EQ(paints, (std::vector<Rect>{{10, 20, 30, 40}}));
