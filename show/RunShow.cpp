@@ -93,6 +93,7 @@ int RunShowMode(const std::string& programPath) {
     ShowEnvironment env;
     env.programPath = programPath;
     env.media = BackendKind::kNative;
+    env.decodeOnThread = true;
     RunShowIn(*loop, *window, env);
   });
 }
@@ -112,6 +113,7 @@ int RunHostedShow(const std::string& programPath, const HostedShow& host) {
     // timing is the same as where it sounds.
     env.media = sound ? BackendKind::kNative : BackendKind::kHeadless;
     env.hosted = true;
+    env.decodeOnThread = true;
     RunShowIn(*loop, *window, env);
   });
 }

@@ -39,6 +39,13 @@ TScreensaverForm::TScreensaverForm(const ShowEnvironment& env)
       env_(env),
       window_(*env.window),
       observer_(env.observer) {
+  if (!env.pictures) {
+    if (env.decodeOnThread)
+      ownDecoder_ = std::make_unique<ThreadPictureDecoder>(Application());
+    else
+      ownDecoder_ = std::make_unique<InPlacePictureDecoder>();
+  }
+  pictures_ = std::make_unique<PictureAhead>(env.pictures ? *env.pictures : *ownDecoder_);
   // Design-time settings of the components.
   ScreenView->SetColor(0);
   ScreenView->SetStretch(true);
@@ -161,6 +168,10 @@ void TScreensaverForm::FormDestroy() {
   MusicPlayer->Stop();
   SoundPlayer->Stop();
   ScreenView->Stop();
+  // A picture still being decoded may read from the working folder: the
+  // decoder ends (after that picture) before the folder goes.
+  pictures_->Clear();
+  ownDecoder_.reset();
   MusicFiles.clear();
   MusicMarks.clear();
   SettingsIni.reset();
@@ -240,6 +251,7 @@ void TScreensaverForm::SplashTimerTimer() {
   }
   ScreenTimer.SetInterval(IntervalMs(SplashInterval_, 1000));
   ScreenTimer.SetEnabled(true);
+  DecodeNextInOrder();  // the first slide's picture, while the splash shows
 }
 
 void TScreensaverForm::ScreenTimerTimer() {
@@ -260,6 +272,9 @@ void TScreensaverForm::ScreenTimerTimer() {
   CurrentPicture_ = settings_.ShowImageRandomly ? NextPictureRandom(CurrentPicture_, count, random)
                                                 : NextPictureInOrder(CurrentPicture_, count);
   const PictureEntry* entry = Entry(CurrentPicture_);
+  // Decoding starts the moment the picture is known (in package order it
+  // began while the last one was on screen): the sound's wait overlaps it.
+  if (entry && FileExists(entry->PictureFile)) pictures_->Prefetch(SlideRequest(*entry));
 
   if (entry && !entry->PictureSound.empty()) {
     if (observer_) observer_->SoundStarted(CurrentPicture_, entry->PictureSound);
@@ -275,28 +290,49 @@ void TScreensaverForm::ScreenTimerTimer() {
     ScreenTimer.SetEnabled(true);
     return;
   }
+  // At once when it was decoded ahead, else when its decoding ends; the loop
+  // goes on meanwhile.
+  pictures_->Take(SlideRequest(*entry), [this](DecodedPicture decoded) {
+    ShowSlide(std::move(decoded));
+  });
+}
 
-  const PictureFit fit = FitForPictureSize(entry->PictureSize);
+PictureRequest TScreensaverForm::SlideRequest(const PictureEntry& entry) const {
+  const PictureFit fit = FitForPictureSize(entry.PictureSize);
+  PictureRequest request;
+  request.path = entry.PictureFile;
   // A stretched picture is never shown larger than the screen, so a large
   // JPEG may be decoded at a reduced scale that still covers it.
   // Slides know JPEG and GIF; every other file must be a Windows bitmap.
-  PictureLoadOptions options;
-  options.decoders = PictureDecoders::kJpegGifOrBitmap;
+  request.options.decoders = PictureDecoders::kJpegGifOrBitmap;
   if (fit.stretch) {
-    options.fitWidth = window_.ClientWidth();
-    options.fitHeight = window_.ClientHeight();
+    request.options.fitWidth = window_.ClientWidth();
+    request.options.fitHeight = window_.ClientHeight();
   }
-  PictureError error = PictureError::kNone;
-  std::optional<Bitmap> picture = LoadPictureFile(entry->PictureFile, &error, options);
-  if (!picture) {
+  return request;
+}
+
+void TScreensaverForm::DecodeNextInOrder() {
+  if (settings_.ShowImageRandomly) return;  // drawn only at the tick
+  const PictureEntry* next = Entry(NextPictureInOrder(CurrentPicture_, settings_.ImageCount));
+  if (next && FileExists(next->PictureFile)) pictures_->Prefetch(SlideRequest(*next));
+}
+
+void TScreensaverForm::ShowSlide(DecodedPicture decoded) {
+  if (closed_) return;  // the show ended while the picture was decoded
+  const PictureEntry* entry = Entry(CurrentPicture_);
+  if (!entry) return;
+  if (!decoded.picture) {
     if (observer_)
-      observer_->SlideSkipped(CurrentPicture_, error == PictureError::kMissing
+      observer_->SlideSkipped(CurrentPicture_, decoded.error == PictureError::kMissing
                                                    ? SkipReason::kMissing
                                                    : SkipReason::kUndecodable);
     ScreenTimer.SetEnabled(true);
     return;
   }
-  ScreenView->SetPicture(std::move(*picture));
+  Random& random = SharedRandom();
+  const PictureFit fit = FitForPictureSize(entry->PictureSize);
+  ScreenView->SetPicture(std::move(*decoded.picture));
   ScreenView->SetStretch(fit.stretch);
   ScreenView->SetStretchFine(fit.stretchFine);
 
@@ -340,6 +376,7 @@ void TScreensaverForm::ScreenViewComplete() {
   const int32_t seconds = entry ? entry->SceneDuration : 0;
   ScreenTimer.SetInterval(IntervalMs(seconds));
   ScreenTimer.SetEnabled(true);
+  if (!splashTransition_) DecodeNextInOrder();
 }
 
 void TScreensaverForm::MusicTimerTimer() {

@@ -23,6 +23,7 @@
 #include "platform/files/Files.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/media/MediaPlayers.h"
+#include "show/PictureAhead.h"
 #include "show/ShowEvents.h"
 
 namespace ls {
@@ -42,6 +43,12 @@ struct ShowEnvironment {
   bool hosted = false;
   // Told what the show does; may be null.
   ShowObserver* observer = nullptr;
+  // Decodes the slides. Null: the form decodes them itself, on a thread of
+  // its own with `decodeOnThread` (the real show: the loop stays free while
+  // a large photo decodes), else in place (the simulator, whose clock must
+  // not see decoding).
+  PictureDecoder* pictures = nullptr;
+  bool decodeOnThread = false;
 };
 
 class TScreensaverForm {
@@ -97,11 +104,20 @@ class TScreensaverForm {
  private:
   void LoadBackground();
   void StartTrack(int track);
+  // How a slide's picture is decoded: reduced in size when it will be
+  // stretched to the window, which it never exceeds.
+  PictureRequest SlideRequest(const PictureEntry& entry) const;
+  // The rest of a slide's tick once its picture is decoded.
+  void ShowSlide(DecodedPicture decoded);
+  // Asks for the picture that comes next in package order.
+  void DecodeNextInOrder();
   const PictureEntry* Entry(int index) const;
 
   ShowEnvironment env_;
   Window& window_;
   ShowObserver* observer_;
+  std::unique_ptr<PictureDecoder> ownDecoder_;  // when the environment gives none
+  std::unique_ptr<PictureAhead> pictures_;
 
   // Settings record.
   std::unique_ptr<IniFile> SettingsIni;

@@ -12,7 +12,12 @@
 #include <SDL_mixer.h>
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
 
 #include "platform/files/Files.h"
 #include "platform/media/NativeMedia.h"
@@ -62,6 +67,39 @@ class AudioDevice {
   static inline int users_ = 0;
   static inline bool open_ = false;
 };
+
+// A file read for a decoder that stops at once, as at the file's end, when
+// `cancel` is set: a sound being decoded is abandoned without waiting for
+// the decoder to get through the whole file.
+SDL_RWops* OpenCancellable(const std::string& path, const std::atomic<bool>& cancel) {
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) return nullptr;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    SDL_RWclose(file);
+    return nullptr;
+  }
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = file;
+  rw->hidden.unknown.data2 = const_cast<std::atomic<bool>*>(&cancel);
+  rw->size = [](SDL_RWops* c) -> Sint64 {
+    return SDL_RWsize(static_cast<SDL_RWops*>(c->hidden.unknown.data1));
+  };
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    return SDL_RWseek(static_cast<SDL_RWops*>(c->hidden.unknown.data1), offset, whence);
+  };
+  rw->read = [](SDL_RWops* c, void* to, size_t size, size_t count) -> size_t {
+    if (static_cast<std::atomic<bool>*>(c->hidden.unknown.data2)->load()) return 0;
+    return SDL_RWread(static_cast<SDL_RWops*>(c->hidden.unknown.data1), to, size, count);
+  };
+  rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+  rw->close = [](SDL_RWops* c) -> int {
+    const int result = SDL_RWclose(static_cast<SDL_RWops*>(c->hidden.unknown.data1));
+    SDL_FreeRW(c);
+    return result;
+  };
+  return rw;
+}
 
 class SdlPlayerBase : public PlayerBase {
  public:
@@ -141,23 +179,31 @@ class SdlSoundPlayer : public SdlPlayerBase {
     if (channel_ >= 0) owners_[channel_] = nullptr;
   }
 
+  // A sound is decoded whole before it plays, which for a long compressed
+  // file takes up to a second: that happens on a thread of its own, and the
+  // sound starts when it is ready.
   void Play() override {
     Stop();
     if (fileName_.empty()) return;
     if (!audio_ || channel_ < 0) return EndAtOnce();
-    chunk_ = Mix_LoadWAV(NativePath(fileName_).c_str());
-    if (!chunk_) return EndAtOnce();
-    BeginPlay();  // before the channel starts, so even a tiny sound reports its end
-    if (Mix_PlayChannel(channel_, chunk_, 0) < 0) {
-      ForgetPlay();
-      Mix_FreeChunk(chunk_);
-      chunk_ = nullptr;
-      EndAtOnce();
-    }
+    const uint64_t id = BeginPlay();
+    cancel_ = false;
+    loader_ = std::thread([this, id, path = NativePath(fileName_)] {
+      Mix_Chunk* chunk = nullptr;
+      if (SDL_RWops* rw = OpenCancellable(path, cancel_)) chunk = Mix_LoadWAV_RW(rw, 1);
+      {
+        std::lock_guard lock(readyMutex_);
+        ready_ = {id, chunk};
+      }
+      loop_.Post([this, id, alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.expired()) Loaded(id);
+      });
+    });
   }
 
   void Stop() override {
     ForgetPlay();
+    EndLoading();
     if (chunk_) {
       Mix_HaltChannel(channel_);
       Mix_FreeChunk(chunk_);
@@ -166,6 +212,42 @@ class SdlSoundPlayer : public SdlPlayerBase {
   }
 
  private:
+  struct Ready {
+    uint64_t id = 0;
+    Mix_Chunk* chunk = nullptr;
+  };
+
+  // Abandons a sound being decoded and lets go of one decoded but not started.
+  void EndLoading() {
+    cancel_ = true;
+    if (loader_.joinable()) loader_.join();
+    std::lock_guard lock(readyMutex_);
+    if (ready_.chunk) Mix_FreeChunk(ready_.chunk);
+    ready_ = {};
+  }
+
+  // On the loop's thread: the decoding of playback `id` has ended.
+  void Loaded(uint64_t id) {
+    Ready ready;
+    {
+      std::lock_guard lock(readyMutex_);
+      if (ready_.id != id) return;  // stopped, and perhaps replaced, since
+      ready = std::exchange(ready_, Ready{});
+    }
+    if (loader_.joinable()) loader_.join();  // it has nothing left to do
+    if (CurrentPlay() != id) {
+      if (ready.chunk) Mix_FreeChunk(ready.chunk);
+      return;
+    }
+    if (!ready.chunk) return PostEnd(id);  // cannot be played: ends at once
+    chunk_ = ready.chunk;
+    if (Mix_PlayChannel(channel_, chunk_, 0) < 0) {
+      Mix_FreeChunk(chunk_);
+      chunk_ = nullptr;
+      PostEnd(id);
+    }
+  }
+
   static void SDLCALL Hook(int channel) {
     if (channel < 0 || channel >= kChannels) return;
     std::lock_guard lock(HookMutex());
@@ -176,6 +258,11 @@ class SdlSoundPlayer : public SdlPlayerBase {
   static inline std::array<SdlSoundPlayer*, kChannels> owners_{};  // guarded by HookMutex
   Mix_Chunk* chunk_ = nullptr;
   int channel_ = -1;
+  std::thread loader_;
+  std::atomic<bool> cancel_{false};
+  std::mutex readyMutex_;
+  Ready ready_;  // guarded by readyMutex_
+  const std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace

@@ -111,6 +111,30 @@ TEST_P(MediaContract, UnplayableFileEndsAtOnce) {
   }
 }
 
+// A sound may still be getting ready (decoded away from the loop) when it is
+// stopped, replaced or its player goes: nothing is reported, nothing plays
+// on, and its file is free at once.
+TEST_P(MediaContract, SoundStoppedOrDestroyedRightAfterPlayLeavesNothing) {
+  int ends = 0;
+  auto sound = Player(MediaRole::kSound, &ends);
+  const std::string first = folder_.WriteWav("first.wav", 3000);
+  sound->SetFileName(first);
+  sound->Play();
+  sound->Stop();
+  EXPECT_TRUE(Deletable(first));
+  const std::string second = folder_.WriteWav("second.wav", 3000);
+  sound->SetFileName(second);
+  sound->Play();
+  sound->SetFileName(folder_.WriteWav("third.wav", 200));
+  sound->Play();
+  ASSERT_TRUE(PumpUntil(*loop_, [&] { return ends > 0; }));
+  EXPECT_TRUE(Deletable(second));
+  sound->Play();
+  sound.reset();
+  Pump(*loop_, 400);
+  EXPECT_EQ(ends, 1);  // the third sound's first playback only
+}
+
 TEST_P(MediaContract, EmptyFileNamePlaysNothing) {
   int ends = 0;
   auto music = Player(MediaRole::kMusic, &ends);
