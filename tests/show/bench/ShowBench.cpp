@@ -283,7 +283,7 @@ int BenchEsc() {
 
 // The start-up form is black with a white line at (24, 24): look for white
 // near the top-left corner with black all around.
-bool SplashOnScreen(Display* d) {
+bool StartupFormOnScreen(Display* d) {
   const ::Window root = DefaultRootWindow(d);
   XImage* img = XGetImage(d, root, 0, 0, 400, 120, AllPlanes, ZPixmap);
   if (!img) return false;
@@ -295,42 +295,58 @@ bool SplashOnScreen(Display* d) {
       if (p == 0) ++black;
     }
   XDestroyImage(img);
-  if (std::getenv("BENCH_SHOW_DEBUG")) std::fprintf(stderr, "white %d black %d\n", white, black);
   return white >= 10 && black > 400 * 120 * 8 / 10;
 }
 
+// The splash image has come: the middle of the screen, black on the start-up
+// form, is no longer black (the first frame of its fade is faint, not black).
+bool SplashImageOnScreen(Display* d) {
+  const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
+  XImage* img = XGetImage(d, DefaultRootWindow(d), w / 2 - 32, h / 2 - 32, 64, 64, AllPlanes,
+                          ZPixmap);
+  if (!img) return false;
+  int lit = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) lit += (XGetPixel(img, x, y) & 0xFFFFFF) != 0;
+  XDestroyImage(img);
+  return lit > 64 * 64 / 2;
+}
+
+// Process start to the start-up form's first frame and to the splash
+// image's first frame, for a screensaver with a splash image.
 int BenchStartup(const std::string& scr) {
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     std::fprintf(stderr, "bench_show startup: no display\n");
     return 1;
   }
-  std::vector<double> times;
-  for (int run = 0; run < 3; ++run) {
+  std::vector<double> forms, splashes;
+  for (int run = 0; run < 5; ++run) {
     const auto t0 = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
       execl(scr.c_str(), scr.c_str(), "/s", static_cast<char*>(nullptr));
       _exit(127);
     }
-    double found = -1;
-    while (Ms(Clock::now() - t0) < 30000) {
-      if (SplashOnScreen(d)) {
-        found = Ms(Clock::now() - t0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    double form = -1, splash = -1;
+    while (Ms(Clock::now() - t0) < 30000 && splash < 0) {
+      if (form < 0 && StartupFormOnScreen(d)) form = Ms(Clock::now() - t0);
+      if (form >= 0 && SplashImageOnScreen(d)) splash = Ms(Clock::now() - t0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     kill(pid, SIGTERM);
     int status;
     waitpid(pid, &status, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::printf("run %d: first frame of the start-up form after %.0f ms\n", run + 1, found);
-    times.push_back(found);
+    std::printf("run %d: start-up form after %.0f ms, splash image after %.0f ms\n", run + 1, form,
+                splash);
+    forms.push_back(form);
+    splashes.push_back(splash);
   }
   XCloseDisplay(d);
-  std::sort(times.begin(), times.end());
-  std::printf("process start to the start-up form's first frame: median %.0f ms\n", times[1]);
+  std::printf("process start to the first frame: median %.0f ms; to the splash image's first "
+              "frame: median %.0f ms\n",
+              Median(forms), Median(splashes));
   return 0;
 }
 
