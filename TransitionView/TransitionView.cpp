@@ -231,13 +231,14 @@ void TCustomTransitionView::RenderPaintBuffer(const DirtyArea& area) {
   PaintBuffer_.Resize(W, H);
   screenShowsFrame_ = false;
   const DirtyArea all(PaintBuffer_.Bounds());
-  const Pixel colour = PixelFromColorRef(Color_);
+  for (const Rect& r : (whole ? all : area).Rects()) RenderView(PaintBuffer_, r);
+}
+
+void TCustomTransitionView::RenderView(Bitmap& target, const Rect& area) const {
   // A view that grew shows its colour beside and below the frame until the
   // next transition composes one of the new size.
-  for (const Rect& r : (whole ? all : area).Rects()) {
-    FillRect(PaintBuffer_, r, colour);
-    CopyArea(PaintBuffer_, ScreenBitmap_, r);
-  }
+  FillRect(target, area, PixelFromColorRef(Color_));
+  CopyArea(target, ScreenBitmap_, area);
 }
 
 void TCustomTransitionView::Paint(const DirtyArea& invalid) {
@@ -397,11 +398,12 @@ void TCustomTransitionView::Prepare() {
   ScreenBitmap_.Resize(W, H);
   if (fromFrame) {
     OldImage_ = std::make_unique<Bitmap>(ScreenBitmap_);
-  } else {
+  } else if (screenShowsFrame_ || PaintBuffer_.Width() != W || PaintBuffer_.Height() != H) {
     // A view that was never painted at its present size gets that paint
     // now, off screen.
-    if (screenShowsFrame_ || PaintBuffer_.Width() != W || PaintBuffer_.Height() != H)
-      RenderPaintBuffer(DirtyArea(Rect{0, 0, W, H}));
+    OldImage_ = std::make_unique<Bitmap>(W, H);
+    RenderView(*OldImage_, OldImage_->Bounds());
+  } else {
     OldImage_ = std::make_unique<Bitmap>(PaintBuffer_);
   }
   NewImage_ = std::make_unique<Bitmap>(ComposeNewImage());

@@ -262,6 +262,8 @@ class TCustomTransitionView : private FrameHost {
   void WMPaint(const DirtyArea& invalid);
   bool FrameFillsView() const;
   void RenderPaintBuffer(const DirtyArea& area);
+  // The view's colour with the frame over it, at `area` of `target`.
+  void RenderView(Bitmap& target, const Rect& area) const;
   void DrawCaption(Bitmap& image);
   void Prepare();
   void AdvanceFrame();

@@ -54,6 +54,7 @@ void RunShowIn(EventLoop& loop, Window& window, ShowEnvironment env) {
   {
     env.window = &window;
     TScreensaverForm form(env);
+    splash.HandOver();
     // The show window comes up: its view paints over the start-up form.
     window.Show();
     window.InvalidateAll();

@@ -27,6 +27,8 @@ void TSplashForm::ShowAndPaint() {
   window_.Update();
 }
 
+void TSplashForm::HandOver() { content_ = Bitmap(); }
+
 void TSplashForm::Hide() { window_.Hide(); }
 
 }  // namespace ls

@@ -17,6 +17,9 @@ class TSplashForm {
 
   // Shows the form and paints it at once, before any slow work begins.
   void ShowAndPaint();
+  // The show's view has taken over the window's painting: the form lets go
+  // of its frame (a whole screen of pixels).
+  void HandOver();
   void Hide();
 
   // The text of its one line ("running").
