@@ -15,6 +15,7 @@
 #include "platform/files/Files.h"
 #include "platform/graphics/Orientation.h"
 #include "platform/graphics/Picture.h"
+#include "platform/media/NativeMedia.h"
 #include "shell/CommandLine.h"
 
 namespace ls::fuzz {
@@ -121,6 +122,10 @@ void FuzzExif(const uint8_t* data, size_t size) {
   FuzzPicture(data, size, ".jpg");
 }
 
+void FuzzWindowsMediaAudio(const uint8_t* data, size_t size) {
+  NativeDecodesWindowsMediaAudio({data, size});
+}
+
 void FuzzCommandLine(const uint8_t* data, size_t size) {
   std::vector<std::string> args(1);
   for (size_t i = 0; i < size; ++i) {
@@ -146,6 +151,7 @@ bool RunTarget(const std::string& name, const uint8_t* data, size_t size) {
   else if (name == "picture_bmp") FuzzPicture(data, size, ".bmp");
   else if (name == "picture_ico") FuzzPicture(data, size, ".ico");
   else if (name == "cmdline") FuzzCommandLine(data, size);
+  else if (name == "wma") FuzzWindowsMediaAudio(data, size);
   else return false;
   return true;
 }

@@ -22,8 +22,13 @@ void FuzzCommandLine(const uint8_t* data, size_t size);
 // The EXIF reader of camera JPEGs, then the JPEG shown upright.
 void FuzzExif(const uint8_t* data, size_t size);
 
+// A track of a package made on Windows: Windows Media audio, or a WAV
+// holding MP3 or Windows Media data, decoded as the player decodes it.
+void FuzzWindowsMediaAudio(const uint8_t* data, size_t size);
+
 // Calls the target named by a regression folder ("package", "profile",
-// "picture_jpg", "picture_gif", "picture_bmp", "picture_ico", "cmdline").
+// "picture_jpg", "picture_gif", "picture_bmp", "picture_ico", "cmdline",
+// "exif", "wma").
 // False for an unknown name.
 bool RunTarget(const std::string& name, const uint8_t* data, size_t size);
 

@@ -3,9 +3,11 @@
 // packed screensaver, and a few command lines.
 //   fuzz_make_seeds OUTDIR   (OUTDIR/<target>/<seed files>)
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "package/PackageWriter.h"
@@ -120,6 +122,15 @@ int main(int argc, char** argv) {
   Write(out / "picture_bmp/palette8.bmp", ls::test::EncodeBmp8(4, 4, palette, indices));
   std::vector<uint32_t> argb(16 * 16, 0xFF336699u);
   Write(out / "picture_ico/icon.ico", ls::test::EncodeWithPixbuf(16, 16, argb, "ico"));
+
+  // Windows Media audio and an MP3 in a WAV, made by Debian's ffmpeg program.
+  fs::create_directories(out / "wma");
+  for (const auto& [name, codec] : {std::pair{"tone.wma", "-c:a wmav2"},
+                                    std::pair{"mp3.wav", "-c:a libmp3lame"}}) {
+    const std::string make = std::string("ffmpeg -loglevel error -f lavfi -i sine=duration=0.2 ") +
+                             codec + " -y '" + (out / "wma" / name).string() + "' </dev/null";
+    if (std::system(make.c_str()) != 0) std::fprintf(stderr, "fuzz_make_seeds: no %s\n", name);
+  }
 
   Write(out / "cmdline/show", std::string("/s"));
   Write(out / "cmdline/preview", std::string("/p\0" "1234", 7));

@@ -206,23 +206,49 @@ std::optional<uint32_t> MidiDurationMs(const std::string& path) {
   return static_cast<uint32_t>(std::min(ms + 0.5, static_cast<double>(UINT32_MAX)));
 }
 
-std::optional<std::string> TrackSkipReason(std::span<const uint8_t> head, const std::string& extension) {
-  const std::string ext = LowerExtension("x" + extension);
-  if (ext == ".wma" || ext == ".asf" || ext == ".wmv")
-    return "Windows Media audio: no decoder on this system";
-  if (ext != ".wav") return std::nullopt;
-  // The format of a WAV's first chunk when it is "fmt ": PCM, float and the
-  // two ADPCM kinds play; compressed data of other codecs does not.
+namespace {
+
+// The format of a WAV whose first chunk is "fmt " (from the file's first 22
+// bytes or more).
+std::optional<uint16_t> WavFormatTag(std::span<const uint8_t> head) {
   if (head.size() < 22 || std::memcmp(head.data(), "RIFF", 4) != 0 ||
       std::memcmp(head.data() + 8, "WAVEfmt ", 8) != 0)
     return std::nullopt;
-  const uint16_t format = Le16(head.data() + 20);
+  return Le16(head.data() + 20);
+}
+
+bool IsMp3OrWindowsMediaTag(uint16_t tag) { return tag == 0x0055 || (tag >= 0x0160 && tag <= 0x0163); }
+
+}  // namespace
+
+bool IsWindowsMediaAudio(std::span<const uint8_t> head, const std::string& extension) {
+  const std::string ext = LowerExtension("x" + extension);
+  if (ext == ".wma" || ext == ".asf" || ext == ".wmv") return true;
+  const std::optional<uint16_t> tag = WavFormatTag(head);
+  return ext == ".wav" && tag && IsMp3OrWindowsMediaTag(*tag);
+}
+
+std::optional<std::string> TrackSkipReason(std::span<const uint8_t> head, const std::string& extension) {
+  const std::string ext = LowerExtension("x" + extension);
+  const bool windowsMedia = NativePlaysWindowsMediaAudio(); // FFmpeg's libraries, on Linux
+  if (ext == ".wma" || ext == ".asf" || ext == ".wmv") {
+    if (windowsMedia) return std::nullopt;
+    return "Windows Media audio: no decoder on this system";
+  }
+  if (ext != ".wav") return std::nullopt;
+  // PCM, float and the two ADPCM kinds play; compressed data of other codecs
+  // does not.
+  const std::optional<uint16_t> tag = WavFormatTag(head);
+  if (!tag) return std::nullopt;
+  const uint16_t format = *tag;
   switch (format) {
     case 0x0001: case 0x0002: case 0x0003: case 0x0011: case 0xFFFE:
       return std::nullopt;
     case 0x0055:
+      if (windowsMedia) return std::nullopt;
       return "a WAV holding MP3 data: no decoder for it on this system";
     case 0x0160: case 0x0161: case 0x0162: case 0x0163:
+      if (windowsMedia) return std::nullopt;
       return "a WAV holding Windows Media audio: no decoder on this system";
     default: {
       char reason[80];
@@ -235,11 +261,22 @@ std::optional<std::string> TrackSkipReason(std::span<const uint8_t> head, const 
 
 std::optional<uint32_t> HeadlessPlayingTimeMs(const std::string& path) {
   const std::string ext = LowerExtension(path);
-  if (ext == ".wav") return WavDurationMs(path);
+  if (ext == ".wav") {
+    // A WAV holding MP3 or Windows Media data lasts what its decoder gives;
+    // its header's byte rate is only an average.
+    unsigned char head[22] = {};
+    std::ifstream in(NativePath(path), std::ios::binary);
+    const std::optional<uint16_t> tag =
+        in.read(reinterpret_cast<char*>(head), sizeof head) ? WavFormatTag(head) : std::nullopt;
+    if (tag && IsMp3OrWindowsMediaTag(*tag))
+      if (const std::optional<uint32_t> ms = CompressedPlayingTimeMs(path)) return ms;
+    return WavDurationMs(path);
+  }
   // MIDI plays its notes; the synthesiser's release tail after them is no
   // part of the file's time.
   if (ext == ".mid" || ext == ".midi") return MidiDurationMs(path);
-  if (ext == ".ogg" || ext == ".oga" || ext == ".opus" || ext == ".flac" || ext == ".mp3")
+  if (ext == ".ogg" || ext == ".oga" || ext == ".opus" || ext == ".flac" || ext == ".mp3" ||
+      ext == ".wma" || ext == ".asf" || ext == ".wmv")
     return CompressedPlayingTimeMs(path);
   // The formats the SDL2_mixer backend decodes (WMA, for one, is not among them).
   static constexpr std::array<const char*, 16> kPlayable = {

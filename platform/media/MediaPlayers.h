@@ -38,6 +38,12 @@ std::optional<uint32_t> WavDurationMs(const std::string& path);
 // missing or is no usable MIDI file.
 std::optional<uint32_t> MidiDurationMs(const std::string& path);
 
+// Whether a track of this extension (".wma", or a file name) whose first
+// bytes are `head` is Windows Media audio (.wma, .asf) or a WAV holding MP3
+// or Windows Media data: what packages made on Windows carry and SDL2_mixer
+// cannot read.
+bool IsWindowsMediaAudio(std::span<const uint8_t> head, const std::string& extension);
+
 // Why the player would skip a track whose first bytes are `head` (at least the
 // first 64 bytes, or the whole file when shorter) and whose extension is
 // `extension`: Windows Media audio, or a WAV holding compressed data no

@@ -9,6 +9,7 @@
 #include "platform/files/Files.h"
 #include "platform/graphics/Picture.h"
 #include "platform/media/MediaPlayers.h"
+#include "platform/media/NativeMedia.h"
 #include "tools/Command.h"
 #include "tools/Options.h"
 
@@ -25,7 +26,17 @@ std::optional<std::string> SkipReason(InputFile& in, const LayoutBlock& b) {
   if ((!picture && !track) || b.size <= 0 || !b.safe) return std::nullopt;
   std::vector<uint8_t> bytes(static_cast<size_t>(track ? std::min<int64_t>(b.size, 64) : b.size));
   if (!in.ReadAt(b.offset, bytes.data(), bytes.size())) return "cannot be read";
-  if (track) return TrackSkipReason(bytes, b.type);
+  if (track) {
+    if (std::optional<std::string> why = TrackSkipReason(bytes, b.type)) return why;
+    if (!IsWindowsMediaAudio(bytes, b.type)) return std::nullopt;
+    // Decoded as the player would: whether it plays is only known so.
+    std::vector<uint8_t> whole(static_cast<size_t>(b.size));
+    if (!in.ReadAt(b.offset, whole.data(), whole.size())) return "cannot be read";
+    if (NativeDecodesWindowsMediaAudio(whole)) return std::nullopt;
+    return std::string(PathExtension("x" + b.type) == ".wav" ? "a WAV holding " : "") +
+           "Windows Media audio or MP3 data that does not decode (damaged, or of a kind not "
+           "allowed)";
+  }
   PictureLoadOptions cheap;  // the smallest reduced scale: only whether it decodes counts
   cheap.fitWidth = cheap.fitHeight = 1;
   cheap.decoders = slide ? PictureDecoders::kJpegGifOrBitmap : PictureDecoders::kGeneral;

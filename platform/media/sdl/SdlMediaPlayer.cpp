@@ -15,12 +15,15 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/files/Files.h"
 #include "platform/media/NativeMedia.h"
+#include "platform/media/linux/FfmpegAudio.h"
 #include "platform/media/PlayerBase.h"
 
 namespace ls {
@@ -129,24 +132,25 @@ class SdlMusicPlayer : public SdlPlayerBase {
     Stop();
     if (fileName_.empty()) return;
     if (!audio_) return EndAtOnce();
-    music_ = Mix_LoadMUS(NativePath(fileName_).c_str());
+    const std::string path = NativePath(fileName_);
+    if (IsFfmpegAudioFile(path)) return PlayDecoded(path);
+    music_ = Mix_LoadMUS(path.c_str());
     if (!music_) return EndAtOnce();
-    BeginPlay();
-    if (Mix_PlayMusic(music_, 1) != 0) {
-      ForgetPlay();
-      Mix_FreeMusic(music_);
-      music_ = nullptr;
-      EndAtOnce();
-    }
+    Start(BeginPlay());
   }
 
   void Stop() override {
     ForgetPlay();  // the halt below reports an end that must not be delivered
+    cancel_ = true;
+    if (decoder_.joinable()) decoder_.join();
     if (music_) {
       Mix_HaltMusic();
       Mix_FreeMusic(music_);
       music_ = nullptr;
     }
+    std::lock_guard lock(decodedMutex_);
+    decoded_.clear();
+    decoded_.shrink_to_fit();
   }
 
  private:
@@ -155,8 +159,50 @@ class SdlMusicPlayer : public SdlPlayerBase {
     if (live_ && live_->CurrentPlay() != 0) live_->PostEnd(live_->CurrentPlay());
   }
 
+  void Start(uint64_t id) {
+    if (Mix_PlayMusic(music_, 1) != 0) {
+      Mix_FreeMusic(music_);
+      music_ = nullptr;
+      PostEnd(id);
+    }
+  }
+
+  // A track SDL2_mixer cannot read is decoded whole on a thread of its own
+  // (a long one takes a second) and played from memory when ready.
+  void PlayDecoded(const std::string& path) {
+    const uint64_t id = BeginPlay();
+    cancel_ = false;
+    decoder_ = std::thread([this, id, path] {
+      std::optional<PcmAudio> audio = DecodeFfmpegAudioFile(path, &cancel_);
+      {
+        std::lock_guard lock(decodedMutex_);
+        decoded_ = audio ? WavBytes(*audio) : std::vector<uint8_t>();
+      }
+      loop_.Post([this, id, alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.expired()) Decoded(id);
+      });
+    });
+  }
+
+  // On the loop's thread: the decoding of playback `id` has ended.
+  void Decoded(uint64_t id) {
+    if (CurrentPlay() != id) return;  // stopped or replaced since; Stop let go of it all
+    if (decoder_.joinable()) decoder_.join();
+    std::lock_guard lock(decodedMutex_);
+    if (decoded_.empty()) return PostEnd(id);  // cannot be played: ends at once
+    // The stream reads the bytes while it plays: they stay until Stop.
+    music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(decoded_.data(), static_cast<int>(decoded_.size())), 1);
+    if (!music_) return PostEnd(id);
+    Start(id);
+  }
+
   static inline SdlMusicPlayer* live_ = nullptr;  // guarded by HookMutex
   Mix_Music* music_ = nullptr;
+  std::thread decoder_;
+  std::atomic<bool> cancel_{false};
+  std::mutex decodedMutex_;
+  std::vector<uint8_t> decoded_;  // guarded by decodedMutex_
+  const std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 class SdlSoundPlayer : public SdlPlayerBase {
@@ -190,7 +236,14 @@ class SdlSoundPlayer : public SdlPlayerBase {
     cancel_ = false;
     loader_ = std::thread([this, id, path = NativePath(fileName_)] {
       Mix_Chunk* chunk = nullptr;
-      if (SDL_RWops* rw = OpenCancellable(path, cancel_)) chunk = Mix_LoadWAV_RW(rw, 1);
+      if (IsFfmpegAudioFile(path)) {
+        if (const std::optional<PcmAudio> audio = DecodeFfmpegAudioFile(path, &cancel_)) {
+          const std::vector<uint8_t> wav = WavBytes(*audio);
+          chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        }
+      } else if (SDL_RWops* rw = OpenCancellable(path, cancel_)) {
+        chunk = Mix_LoadWAV_RW(rw, 1);
+      }
       {
         std::lock_guard lock(readyMutex_);
         ready_ = {id, chunk};

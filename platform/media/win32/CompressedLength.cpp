@@ -33,4 +33,9 @@ std::optional<uint32_t> CompressedPlayingTimeMs(const std::string& path) {
   return static_cast<uint32_t>(ms);
 }
 
+// The system's codecs (through MCI and DirectShow) play them.
+bool NativePlaysWindowsMediaAudio() { return true; }
+
+bool NativeDecodesWindowsMediaAudio(std::span<const uint8_t>) { return true; }
+
 }  // namespace ls

@@ -1,5 +1,7 @@
 // pack and inspect as a person runs them: exit codes and messages.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -88,9 +90,23 @@ TEST_F(ToolTest, RepackPutsAFilesPackageBehindAnotherPlayer) {
   EXPECT_EQ(linux.substr(runner.size()), windows.substr(3002));
   EXPECT_TRUE(fs::status(out).permissions() != fs::perms::none &&
               (fs::status(out).permissions() & fs::perms::owner_exec) != fs::perms::none);
-  // The same show, whichever file is simulated.
-  EXPECT_EQ(test::RunTool(dir, "simulate " + out + " --seconds 10").out,
-            test::RunTool(dir, "simulate " + dir.Path("Lakes.scr") + " --seconds 10").out);
+  // The same show, whichever file is simulated: the same trace and the same
+  // frames on screen.
+  fs::create_directories(dir.Path("frames-linux"));
+  fs::create_directories(dir.Path("frames-windows"));
+  const test::ProcessResult onLinux =
+      test::RunTool(dir, "simulate " + out + " --seconds 10 --frames " + dir.Path("frames-linux"));
+  const test::ProcessResult onWindows = test::RunTool(
+      dir, "simulate " + dir.Path("Lakes.scr") + " --seconds 10 --frames " + dir.Path("frames-windows"));
+  EXPECT_EQ(onLinux.out, onWindows.out);
+  std::vector<std::string> frames;
+  for (const auto& entry : fs::directory_iterator(dir.Path("frames-windows")))
+    frames.push_back(entry.path().filename().string());
+  ASSERT_FALSE(frames.empty());
+  for (const std::string& frame : frames)
+    EXPECT_EQ(test::ReadFile(dir.Path("frames-linux/" + frame)),
+              test::ReadFile(dir.Path("frames-windows/" + frame)))
+        << frame;
 
   const test::ProcessResult bare = test::RunTool(dir, "repack " + windowsProgram + " -o " + dir.Path("x.scr"));
   EXPECT_EQ(bare.exitCode, 1);
@@ -102,26 +118,44 @@ TEST_F(ToolTest, RepackPutsAFilesPackageBehindAnotherPlayer) {
 TEST_F(ToolTest, InspectNamesWhatThisPlayerWillSkip) {
   test::Sandbox dir;
   const test::Bytes good = test::SolidBmp(8, 8, 0x00FF00);
-  test::Bytes wmaInWav = test::WavOfLength(100);
-  wmaInWav[20] = 0x61;  // the format tag: 0x0161, Windows Media audio
-  wmaInWav[21] = 0x01;
+  test::Bytes otherInWav = test::WavOfLength(100);
+  otherInWav[20] = 0x30;  // the format tag: 0x0130, a codec no decoder here reads
+  otherInWav[21] = 0x01;
   const std::string metafile = std::string("\x01\x00\x00\x00", 4) + test::Noise(100, 5);  // an EMF's first record
-  const std::string wma = std::string("\x30\x26\xB2\x75", 4) + test::Noise(100, 6);       // an ASF header's start
+  const std::string wma = std::string("\x30\x26\xB2\x75", 4) + test::Noise(100, 6);       // a damaged ASF file
   const std::string settings =
       "[Music]\r\nMusicCount=1\r\n[Musics]\r\nMusic1Size=104\r\nMusic1Type=.wma\r\n"
       "[Picture]\r\nImageCount=2\r\n[Pictures]\r\nFile0DiskSize=104\r\nFile0Type=.emf\r\n"
-      "FileSound0DiskSize=" + std::to_string(wmaInWav.size()) + "\r\nFileSound0Type=.wav\r\n"
+      "FileSound0DiskSize=" + std::to_string(otherInWav.size()) + "\r\nFileSound0Type=.wav\r\n"
       "File1DiskSize=" + std::to_string(good.size()) + "\r\nFile1Type=.bmp\r\n";
   // Front to back: the reading order turned round, then the settings and the trailer.
-  const std::string front = test::ToString(good) + test::ToString(wmaInWav) + metafile + wma;
+  const std::string front = test::ToString(good) + test::ToString(otherInWav) + metafile + wma;
   dir.WriteFile("Made.scr", test::BareScreensaver("MZ" + front, settings));
   const test::ProcessResult inspect = test::RunTool(dir, "inspect " + dir.Path("Made.scr"));
   EXPECT_EQ(inspect.exitCode, 0) << inspect.err;
-  for (const char* line : {"skipped by this player: music 1 (Music1.wma): Windows Media audio",
+  for (const char* line : {"skipped by this player: music 1 (Music1.wma): Windows Media audio or MP3 data that does not decode",
                            "skipped by this player: picture 0 (Picture0.emf): an enhanced metafile",
-                           "skipped by this player: sound of picture 0 (PictureSound0.wav): a WAV holding Windows Media audio"})
+                           "skipped by this player: sound of picture 0 (PictureSound0.wav): a WAV holding compressed data (format 0x0130)"})
     EXPECT_NE(inspect.out.find(line), std::string::npos) << line << "\n" << inspect.out;
   EXPECT_EQ(inspect.out.find("picture 1 (Picture1.bmp):"), std::string::npos) << inspect.out;
+}
+
+// Windows Media audio that decodes is no reason to skip (Debian's ffmpeg
+// program makes the track).
+TEST_F(ToolTest, InspectPassesWindowsMediaAudioThatDecodes) {
+  test::Sandbox dir;
+  const std::string wma = dir.Path("tone.wma");
+  const test::ProcessResult made = test::Run(
+      dir, "ffmpeg -loglevel error -f lavfi -i sine=duration=0.5 -c:a wmav2 -y " + test::Quote(wma) +
+               " </dev/null");
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string picture = dir.WriteFile("p.bmp", test::SolidBmp(8, 8, 0x00FF00));
+  const std::string scr = test::Pack(
+      dir, test::PicturesSection({picture}, 1) + "[Music]\nMusicCount=1\n[Musics]\nMusic1=" + wma + "\n");
+  const test::ProcessResult inspect = test::RunTool(dir, "inspect " + scr);
+  EXPECT_EQ(inspect.exitCode, 0) << inspect.err;
+  EXPECT_NE(inspect.out.find(".wma"), std::string::npos) << inspect.out;
+  EXPECT_EQ(inspect.out.find("skipped"), std::string::npos) << inspect.out;
 }
 
 }  // namespace

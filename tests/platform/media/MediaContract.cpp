@@ -86,8 +86,10 @@ TEST_P(MediaContract, PlayAgainWhilePlayingReportsOnlyTheLastPlayback) {
   EXPECT_EQ(ends, 1);
 }
 
-// A file that cannot be played counts as ended at once: the end comes at the
-// loop's next pass, after Play has returned, and only once.
+// A file that cannot be played counts as ended at once: the end comes
+// through the loop after Play has returned (at its next pass, or, for a kind
+// that must be decoded to find out, as soon as its decoder gives up), and
+// only once.
 TEST_P(MediaContract, UnplayableFileEndsAtOnce) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"missing file", folder_.Path("missing.wav")},
@@ -104,8 +106,7 @@ TEST_P(MediaContract, UnplayableFileEndsAtOnce) {
     music->SetFileName(path);
     music->Play();
     EXPECT_EQ(ends, 0);
-    loop_->ProcessMessages();
-    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(PumpUntil(*loop_, [&] { return ends > 0; }));
     Pump(*loop_, 100);
     EXPECT_EQ(ends, 1);
   }

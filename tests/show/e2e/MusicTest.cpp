@@ -142,15 +142,20 @@ TEST(Music, PictureSoundsPlayWithMusicOffAndWaitHalfASecond) {
 }
 
 // The simulator keeps each track's real time: compressed tracks made by
-// Debian's ffmpeg, and MIDI to its last note (no synthesiser's tail).
+// Debian's ffmpeg (Windows Media audio and a WAV holding MP3 among them, as
+// packages made on Windows carry), and MIDI to its last note (no
+// synthesiser's tail).
 TEST(Music, EveryTrackLastsItsRealLength) {
   Sandbox box;
   std::vector<std::string> tracks;
   std::filesystem::create_directories(box.Path("media"));
-  for (const char* ext : {"ogg", "opus", "flac", "mp3"}) {
-    const std::string out = box.Path(std::string("media/tone.") + ext);
-    const ProcessResult made = test::Run(box, "ffmpeg -loglevel error -f lavfi -i sine=frequency=440:duration=3.2 -y " +
-                                            Quote(out) + " </dev/null");
+  const std::pair<const char*, const char*> kinds[] = {
+      {"tone.ogg", ""}, {"tone.opus", ""}, {"tone.flac", ""}, {"tone.mp3", ""},
+      {"tone.wma", "-c:a wmav2"}, {"mp3.wav", "-c:a libmp3lame"}};
+  for (const auto& [name, codec] : kinds) {
+    const std::string out = box.Path(std::string("media/") + name);
+    const ProcessResult made = test::Run(box, "ffmpeg -loglevel error -f lavfi -i sine=frequency=440:duration=3.2 " +
+                                            std::string(codec) + " -y " + Quote(out) + " </dev/null");
     ASSERT_EQ(made.exitCode, 0) << "ffmpeg could not write " << out << ": " << made.err;
     tracks.push_back(out);
   }
@@ -159,7 +164,11 @@ TEST(Music, EveryTrackLastsItsRealLength) {
       "media/tune.mid",
       EncodeMidi(0, 480,
                  {{{0, MidiTempo(500000)}, {0, {0x90, 60, 100}}, {1920, MidiTempo(250000)}, {1920, {0x80, 60, 0}}}})));
-  const std::vector<uint32_t> lengths = {3200, 3200, 3200, 3200, 3000};
+  // The Windows Media decoder leaves out the encoder's delay, one frame of
+  // 2048 samples (46 ms); an MP3 in a WAV keeps the encoder's delay and
+  // padding (40 ms), which an MP3 file's own header has trimmed. What plays
+  // is that much shorter or longer.
+  const std::vector<uint32_t> lengths = {3200, 3200, 3200, 3200, 3154, 3240, 3000};
   const MusicShow s = RunMusic(box, tracks, "PlayMusicOrder=1\nPlayMusicLoop=0\nPlayMusicInterval=1\n", 40);
   std::map<int, uint32_t> started;
   std::map<int, uint32_t> lasted;
