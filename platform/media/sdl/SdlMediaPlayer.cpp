@@ -181,6 +181,7 @@ class SdlMusicPlayer : public SdlPlayerBase {
       loop_.Post([this, id, alive = std::weak_ptr<int>(alive_)] {
         if (!alive.expired()) Decoded(id);
       });
+      SDL_TLSCleanup();  // SDL's error text of this thread, which SDL did not start
     });
   }
 
@@ -251,6 +252,7 @@ class SdlSoundPlayer : public SdlPlayerBase {
       loop_.Post([this, id, alive = std::weak_ptr<int>(alive_)] {
         if (!alive.expired()) Loaded(id);
       });
+      SDL_TLSCleanup();  // SDL's error text of this thread, which SDL did not start
     });
   }
 
