@@ -10,7 +10,11 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(package profile picture_jpg picture_gif picture_bmp picture_ico exif cmdline)
+  # Every target there is: one entry file each in fuzz/targets.
+  for entry in fuzz/targets/fuzz_*.cpp; do
+    name=${entry##*/fuzz_}
+    targets+=("${name%.cpp}")
+  done
 fi
 
 bash scripts/install-deps.sh

@@ -214,7 +214,6 @@ std::optional<PcmAudio> DecodeFfmpegAudio(std::span<const uint8_t> bytes,
   SwrContext* swr = nullptr;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
-  std::optional<PcmAudio> result;
   // Everything allocated is let go on every way out.
   struct Cleanup {
     const Ffmpeg& f;
@@ -297,8 +296,7 @@ std::optional<PcmAudio> DecodeFfmpegAudio(std::span<const uint8_t> bytes,
   convert(nullptr, 0);
   if (!any || audio.samples.empty()) return std::nullopt;
   if (audio.samples.size() > limit) audio.samples.resize(limit);
-  result = std::move(audio);
-  return result;
+  return audio;
 }
 
 std::optional<PcmAudio> DecodeFfmpegAudioFile(const std::string& path,
