@@ -395,7 +395,8 @@ void TCustomTransitionView::Prepare() {
   // The old image is what the view last painted: the frame, when it went to
   // the screen as it is and still has the view's size.
   const bool fromFrame = screenShowsFrame_ && FrameFillsView();
-  ScreenBitmap_.Resize(W, H);
+  if (ScreenBitmap_.Width() != W || ScreenBitmap_.Height() != H)
+    ScreenBitmap_ = Window_.NewFrameBitmap(W, H);
   if (fromFrame) {
     OldImage_ = std::make_unique<Bitmap>(ScreenBitmap_);
   } else if (screenShowsFrame_ || PaintBuffer_.Width() != W || PaintBuffer_.Height() != H) {

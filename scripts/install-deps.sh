@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libjack-jackd2-dev libsndfile1-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libgtk-3-dev libpango1.0-dev libcairo2-dev libpixman-1-dev
-  libjpeg62-turbo-dev libturbojpeg0-dev libgdk-pixbuf-2.0-dev libx11-dev
+  libjpeg62-turbo-dev libturbojpeg0-dev libgdk-pixbuf-2.0-dev libx11-dev libxext-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils xscreensaver dbus-daemon dbus-bin ffmpeg
   fonts-dejavu-core fonts-wqy-zenhei libwmf-0.2-7-gtk
   clang libclang-rt-14-dev

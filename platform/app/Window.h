@@ -101,6 +101,10 @@ class Window {
   virtual void Present(const Bitmap& frame, std::span<const Rect> areas) = 0;
   void Present(const Bitmap& frame, const DirtyArea& areas) { Present(frame, areas.Rects()); }
   void Present(const Bitmap& frame, const Rect& area) { Present(frame, std::span(&area, 1)); }
+  // A black client-sized bitmap for the content to draw its frames in. A
+  // window may place it where the display reads it directly (shared memory
+  // on X11), so that presenting it costs no copy; plain memory otherwise.
+  virtual Bitmap NewFrameBitmap(int width, int height) { return Bitmap(width, height); }
   // How Present reaches the screen, in a few words for benchmarks and logs
   // ("SDL renderer opengl, vsync on"); windows that only keep the frame in
   // memory need not say.

@@ -5,6 +5,9 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #endif
 
 #include <cstring>
@@ -131,6 +134,131 @@ void SdlWindow::Attach() {
   sdlLoop_.AddSdlWindow(this);
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// One frame's pixels in a shared memory segment the X server has attached:
+// XShmPutImage then shows them without a copy on our side. Lives as long as
+// the bitmap over it (its last owner detaches it), not as long as the window.
+struct SharedSegment {
+  Display* display = nullptr;
+  XShmSegmentInfo info{};
+  ~SharedSegment() {
+    if (!display) return;  // never attached
+    XShmDetach(display, &info);
+    XSync(display, False);
+    shmdt(info.shmaddr);
+  }
+};
+
+int g_shmErrors = 0;
+int CountShmError(Display*, XErrorEvent*) {
+  ++g_shmErrors;
+  return 0;
+}
+
+}  // namespace
+
+struct SdlWindow::SharedFrames {
+  Display* display = nullptr;
+  ::Window window = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  GC gc = nullptr;
+  // The segments handed out, to know a frame in one when it is presented.
+  std::vector<std::weak_ptr<SharedSegment>> segments;
+  ~SharedFrames() {
+    if (gc) XFreeGC(display, gc);
+  }
+};
+
+Bitmap SdlWindow::NewFrameBitmap(int width, int height) {
+  if (width <= 0 || height <= 0) return Bitmap(width, height);
+  if (!shared_) {
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    XWindowAttributes attributes;
+    if (!SDL_GetWindowWMInfo(window_, &wm) || wm.subsystem != SDL_SYSWM_X11 ||
+        !XShmQueryExtension(wm.info.x11.display) ||
+        !XGetWindowAttributes(wm.info.x11.display, wm.info.x11.window, &attributes) ||
+        attributes.depth < 24)
+      return Bitmap(width, height);
+    shared_ = std::make_unique<SharedFrames>();
+    shared_->display = wm.info.x11.display;
+    shared_->window = wm.info.x11.window;
+    shared_->visual = attributes.visual;
+    shared_->depth = attributes.depth;
+    shared_->gc = XCreateGC(shared_->display, shared_->window, 0, nullptr);
+  }
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(Pixel);
+  auto segment = std::make_shared<SharedSegment>();
+  segment->display = shared_->display;
+  segment->info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (segment->info.shmid < 0) {
+    segment->display = nullptr;
+    return Bitmap(width, height);
+  }
+  segment->info.shmaddr = static_cast<char*>(shmat(segment->info.shmid, nullptr, 0));
+  // Removed once detached everywhere: nothing is left behind if we die.
+  shmctl(segment->info.shmid, IPC_RMID, nullptr);
+  if (segment->info.shmaddr == reinterpret_cast<char*>(-1)) {
+    segment->display = nullptr;
+    return Bitmap(width, height);
+  }
+  segment->info.readOnly = True;
+  // A server elsewhere, or one that refuses, answers with an error.
+  XSync(shared_->display, False);
+  g_shmErrors = 0;
+  auto* previous = XSetErrorHandler(&CountShmError);
+  const bool attached = XShmAttach(shared_->display, &segment->info);
+  XSync(shared_->display, False);
+  XSetErrorHandler(previous);
+  if (!attached || g_shmErrors > 0) {
+    shmdt(segment->info.shmaddr);
+    segment->display = nullptr;
+    return Bitmap(width, height);
+  }
+  shared_->segments.push_back(segment);
+  auto* pixels = reinterpret_cast<Pixel*>(segment->info.shmaddr);
+  return Bitmap(pixels, width, height, segment);
+}
+
+bool SdlWindow::PresentShared(const Bitmap& frame, std::span<const Rect> areas) {
+  if (!shared_ || !frame.SharedStorage()) return false;
+  const SharedSegment* segment = nullptr;
+  for (const auto& weak : shared_->segments)
+    if (const auto s = weak.lock(); s && s.get() == frame.SharedStorage().get()) segment = s.get();
+  if (!segment) return false;
+  XImage* image = XShmCreateImage(shared_->display, shared_->visual,
+                                  static_cast<unsigned>(shared_->depth), ZPixmap,
+                                  segment->info.shmaddr, const_cast<XShmSegmentInfo*>(&segment->info),
+                                  static_cast<unsigned>(frame.Width()),
+                                  static_cast<unsigned>(frame.Height()));
+  if (!image) return false;
+  const bool sameLayout = image->bits_per_pixel == 32 &&
+                          static_cast<size_t>(image->bytes_per_line) == frame.StrideBytes();
+  if (sameLayout) {
+    const Rect bounds = frame.Bounds().Intersect(ClientRect());
+    for (const Rect& area : areas) {
+      const Rect r = area.Intersect(bounds);
+      if (r.IsEmpty()) continue;
+      XShmPutImage(shared_->display, shared_->window, shared_->gc, image, r.left, r.top, r.left,
+                   r.top, static_cast<unsigned>(r.Width()), static_cast<unsigned>(r.Height()),
+                   False);
+    }
+    // What was presented is on screen when this returns, and the frame may
+    // be drawn again.
+    XSync(shared_->display, False);
+  }
+  image->data = nullptr;  // the segment's, not the image's
+  XDestroyImage(image);
+  return sameLayout;
+}
+#else
+Bitmap SdlWindow::NewFrameBitmap(int width, int height) { return Bitmap(width, height); }
+bool SdlWindow::PresentShared(const Bitmap&, std::span<const Rect>) { return false; }
+#endif
+
 SdlWindow::~SdlWindow() {
   sdlLoop_.RemoveSdlWindow(this);
   if (screensaverHeld_) SDL_EnableScreenSaver();
@@ -175,7 +303,13 @@ void SdlWindow::Hide() {
   visible_ = false;
 }
 
+std::string SdlWindow::PresentPath() const {
+  if (shared_) return "frames in X shared memory (MIT-SHM, no copy), changed rectangles";
+  return presentPath_;
+}
+
 void SdlWindow::Present(const Bitmap& frame, std::span<const Rect> areas) {
+  if (PresentShared(frame, areas)) return;
   if (!surface_) return;
   const Rect bounds = frame.Bounds().Intersect({0, 0, surface_->w, surface_->h});
   std::vector<SDL_Rect> sent;

@@ -42,8 +42,9 @@ class SdlWindow : public Window {
   int ClientHeight() const override { return height_; }
   using Window::Present;
   void Present(const Bitmap& frame, std::span<const Rect> areas) override;
-  std::string PresentPath() const override { return presentPath_; }
+  std::string PresentPath() const override;
   std::optional<Pixel> ScreenPixel(int x, int y) const override;
+  Bitmap NewFrameBitmap(int width, int height) override;
   Point CursorPos() const override;
   void ShowCursor(bool visible) override;
 
@@ -70,6 +71,10 @@ class SdlWindow : public Window {
   bool screensaverHeld_ = false;
   std::unique_ptr<X11Host> host_;
   Timer hostWatch_;
+  // Frames in shared memory the X server reads (see SdlWindow.cpp).
+  struct SharedFrames;
+  std::unique_ptr<SharedFrames> shared_;
+  bool PresentShared(const Bitmap& frame, std::span<const Rect> areas);
 };
 
 // The Windows virtual-key code of an SDL key (SDL_Keycode); vk::kUnknown for

@@ -104,5 +104,33 @@ TEST_P(WindowContract, PresentSendsEachRectangleAndNothingBetween) {
   window.Hide();
 }
 
+// A frame bitmap the window hands out (shared memory on X11) is drawn in
+// and presented like any other, and keeps its pixels as long as it lives.
+TEST_P(WindowContract, ItsOwnFrameBitmapPresentsLikeAnyOther) {
+  Window& window = *window_;
+  const int w = window.ClientWidth(), h = window.ClientHeight();
+  Bitmap frame = window.NewFrameBitmap(w, h);
+  ASSERT_EQ(frame.Width(), w);
+  ASSERT_EQ(frame.Height(), h);
+  EXPECT_EQ(frame.At(w / 2, h / 2), Pixel{0});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) frame.Set(x, y, 0x00203040u);
+  const Rect band{w / 4, 0, w / 4 + 16, h};
+  const Bitmap black(w, h);
+  window.handlers.onPaint = [&](const DirtyArea& r) { window.Present(black, r); };
+  window.Show();
+  ASSERT_TRUE(PumpUntil(*loop_, [&] { return window.ScreenPixel(w / 2, h / 2) == Pixel{0}; }));
+  window.handlers.onPaint = nullptr;
+  window.Present(frame, band);
+  EXPECT_TRUE(PumpUntil(*loop_, [&] {
+    return window.ScreenPixel(w / 4 + 8, h / 2) == Pixel{0x00203040u};
+  }));
+  EXPECT_EQ(window.ScreenPixel(w / 2, h / 2), Pixel{0});  // outside the band
+  const Bitmap copy = frame;  // a copy owns its pixels
+  EXPECT_EQ(copy, frame);
+  EXPECT_EQ(copy.SharedStorage(), nullptr);
+  window.Hide();
+}
+
 }  // namespace
 }  // namespace ls::test
