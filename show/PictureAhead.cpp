@@ -6,8 +6,8 @@ namespace ls {
 
 namespace {
 
-DecodedPicture Decode(const PictureRequest& request) {
-  DecodedPicture out;
+LoadedPicture Decode(const PictureRequest& request) {
+  LoadedPicture out;
   out.picture = LoadPictureFile(request.path, &out.error, request.options);
   return out;
 }
@@ -50,7 +50,7 @@ void ThreadPictureDecoder::Work() {
       job = std::move(queue_.front());
       queue_.pop_front();
     }
-    auto result = std::make_shared<DecodedPicture>(Decode(job.first));
+    auto result = std::make_shared<LoadedPicture>(Decode(job.first));
     loop_.Post([alive = std::weak_ptr<bool>(alive_), done = std::move(job.second), result] {
       const auto live = alive.lock();
       if (live && *live) done(std::move(*result));
@@ -64,7 +64,7 @@ void PictureAhead::Prefetch(const PictureRequest& request) {
   request_ = request;
   const uint64_t generation = generation_;
   decoder_.Start(request, [this, generation, alive = std::weak_ptr<bool>(alive_)](
-                              DecodedPicture result) {
+                              LoadedPicture result) {
     const auto live = alive.lock();
     if (live && *live) Arrived(generation, std::move(result));
   });
@@ -83,7 +83,7 @@ void PictureAhead::Clear() {
   waiting_ = nullptr;
 }
 
-void PictureAhead::Arrived(uint64_t generation, DecodedPicture result) {
+void PictureAhead::Arrived(uint64_t generation, LoadedPicture result) {
   if (generation != generation_) return;  // for a request dropped since
   if (!waiting_) {
     held_ = std::move(result);

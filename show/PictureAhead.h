@@ -37,7 +37,7 @@ struct PictureRequest {
   }
 };
 
-struct DecodedPicture {
+struct LoadedPicture {
   std::optional<Bitmap> picture;
   PictureError error = PictureError::kNone;
 };
@@ -45,7 +45,7 @@ struct DecodedPicture {
 // Decodes a request and hands the result back on the loop's thread.
 class PictureDecoder {
  public:
-  using Done = std::function<void(DecodedPicture)>;
+  using Done = std::function<void(LoadedPicture)>;
   virtual ~PictureDecoder() = default;
   // `done` runs on the loop's thread once the picture is decoded: posted
   // through the loop, or (a decoder working in place) before Start returns.
@@ -104,11 +104,11 @@ class PictureAhead {
   bool Waiting() const { return static_cast<bool>(waiting_); }
 
  private:
-  void Arrived(uint64_t generation, DecodedPicture result);
+  void Arrived(uint64_t generation, LoadedPicture result);
 
   PictureDecoder& decoder_;
   std::optional<PictureRequest> request_;  // held or on its way
-  std::optional<DecodedPicture> held_;
+  std::optional<LoadedPicture> held_;
   PictureDecoder::Done waiting_;
   uint64_t generation_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -292,7 +292,7 @@ void TScreensaverForm::ScreenTimerTimer() {
   }
   // At once when it was decoded ahead, else when its decoding ends; the loop
   // goes on meanwhile.
-  pictures_->Take(SlideRequest(*entry), [this](DecodedPicture decoded) {
+  pictures_->Take(SlideRequest(*entry), [this](LoadedPicture decoded) {
     ShowSlide(std::move(decoded));
   });
 }
@@ -318,7 +318,7 @@ void TScreensaverForm::DecodeNextInOrder() {
   if (next && FileExists(next->PictureFile)) pictures_->Prefetch(SlideRequest(*next));
 }
 
-void TScreensaverForm::ShowSlide(DecodedPicture decoded) {
+void TScreensaverForm::ShowSlide(LoadedPicture decoded) {
   if (closed_) return;  // the show ended while the picture was decoded
   const PictureEntry* entry = Entry(CurrentPicture_);
   if (!entry) return;

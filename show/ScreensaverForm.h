@@ -108,7 +108,7 @@ class TScreensaverForm {
   // stretched to the window, which it never exceeds.
   PictureRequest SlideRequest(const PictureEntry& entry) const;
   // The rest of a slide's tick once its picture is decoded.
-  void ShowSlide(DecodedPicture decoded);
+  void ShowSlide(LoadedPicture decoded);
   // Asks for the picture that comes next in package order.
   void DecodeNextInOrder();
   const PictureEntry* Entry(int index) const;

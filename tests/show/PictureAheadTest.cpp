@@ -38,7 +38,7 @@ class HeldDecoder : public PictureDecoder {
     auto [request, done] = std::move(held_.front());
     held_.erase(held_.begin());
     loop_.Post([done = std::move(done)] {
-      DecodedPicture d;
+      LoadedPicture d;
       d.picture = Bitmap(16, 12);
       done(std::move(d));
     });
@@ -59,7 +59,7 @@ class PictureAheadTest : public ::testing::Test {
   PictureAhead ahead{decoder};
   std::vector<std::string> got;
   PictureDecoder::Done Into(const std::string& name) {
-    return [this, name](DecodedPicture d) { got.push_back(name + (d.picture ? "" : " failed")); };
+    return [this, name](LoadedPicture d) { got.push_back(name + (d.picture ? "" : " failed")); };
   }
 };
 
@@ -110,7 +110,7 @@ TEST(ThreadPictureDecoder, DecodesOffTheLoopAndAnswersOnIt) {
   {
     ThreadPictureDecoder decoder(loop);
     for (const std::string& path : {good, bad, box.Path("missing.bmp")})
-      decoder.Start({path, {}}, [&](DecodedPicture d) {
+      decoder.Start({path, {}}, [&](LoadedPicture d) {
         onLoopThread = onLoopThread && loop.IsMainThread();
         got.push_back(d.picture ? std::to_string(d.picture->Width())
                                 : d.error == PictureError::kMissing ? "missing" : "undecodable");
