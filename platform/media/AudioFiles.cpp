@@ -217,13 +217,17 @@ std::optional<uint16_t> WavFormatTag(std::span<const uint8_t> head) {
   return Le16(head.data() + 20);
 }
 
+bool IsWindowsMediaExtension(const std::string& ext) {
+  return ext == ".wma" || ext == ".asf" || ext == ".wmv";
+}
+
 bool IsMp3OrWindowsMediaTag(uint16_t tag) { return tag == 0x0055 || (tag >= 0x0160 && tag <= 0x0163); }
 
 }  // namespace
 
 bool IsWindowsMediaAudio(std::span<const uint8_t> head, const std::string& extension) {
   const std::string ext = LowerExtension("x" + extension);
-  if (ext == ".wma" || ext == ".asf" || ext == ".wmv") return true;
+  if (IsWindowsMediaExtension(ext)) return true;
   const std::optional<uint16_t> tag = WavFormatTag(head);
   return ext == ".wav" && tag && IsMp3OrWindowsMediaTag(*tag);
 }
@@ -231,7 +235,7 @@ bool IsWindowsMediaAudio(std::span<const uint8_t> head, const std::string& exten
 std::optional<std::string> TrackSkipReason(std::span<const uint8_t> head, const std::string& extension) {
   const std::string ext = LowerExtension("x" + extension);
   const bool windowsMedia = NativePlaysWindowsMediaAudio(); // FFmpeg's libraries, on Linux
-  if (ext == ".wma" || ext == ".asf" || ext == ".wmv") {
+  if (IsWindowsMediaExtension(ext)) {
     if (windowsMedia) return std::nullopt;
     return "Windows Media audio: no decoder on this system";
   }
@@ -276,7 +280,7 @@ std::optional<uint32_t> HeadlessPlayingTimeMs(const std::string& path) {
   // part of the file's time.
   if (ext == ".mid" || ext == ".midi") return MidiDurationMs(path);
   if (ext == ".ogg" || ext == ".oga" || ext == ".opus" || ext == ".flac" || ext == ".mp3" ||
-      ext == ".wma" || ext == ".asf" || ext == ".wmv")
+      IsWindowsMediaExtension(ext))
     return CompressedPlayingTimeMs(path);
   // The formats the SDL2_mixer backend decodes (WMA, for one, is not among them).
   static constexpr std::array<const char*, 16> kPlayable = {

@@ -28,39 +28,43 @@ namespace {
 #define LS_STRINGIFY(x) LS_STRINGIFY2(x)
 
 // The functions used, found in the libraries of the versions the headers
-// describe (their sonames carry the major version).
+// describe (their sonames carry the major version): one list for the
+// pointers and their look-up.
+#define LS_FFMPEG_FUNCTIONS(X) \
+  X(avformat_alloc_context) \
+  X(avformat_open_input) \
+  X(avformat_find_stream_info) \
+  X(av_find_best_stream) \
+  X(avformat_close_input) \
+  X(av_read_frame) \
+  X(avio_alloc_context) \
+  X(avio_context_free) \
+  X(avcodec_alloc_context3) \
+  X(avcodec_parameters_to_context) \
+  X(avcodec_open2) \
+  X(avcodec_send_packet) \
+  X(avcodec_receive_frame) \
+  X(avcodec_free_context) \
+  X(av_packet_alloc) \
+  X(av_packet_free) \
+  X(av_packet_unref) \
+  X(av_frame_alloc) \
+  X(av_frame_free) \
+  X(av_malloc) \
+  X(av_free) \
+  X(av_dict_set) \
+  X(av_dict_free) \
+  X(av_channel_layout_default) \
+  X(av_log_set_level) \
+  X(swr_alloc_set_opts2) \
+  X(swr_init) \
+  X(swr_convert) \
+  X(swr_get_out_samples) \
+  X(swr_free)
+
 struct Ffmpeg {
-#define LS_FN(name) decltype(&::name) name = nullptr
-  LS_FN(avformat_alloc_context);
-  LS_FN(avformat_open_input);
-  LS_FN(avformat_find_stream_info);
-  LS_FN(av_find_best_stream);
-  LS_FN(avformat_close_input);
-  LS_FN(av_read_frame);
-  LS_FN(avio_alloc_context);
-  LS_FN(avio_context_free);
-  LS_FN(avcodec_alloc_context3);
-  LS_FN(avcodec_parameters_to_context);
-  LS_FN(avcodec_open2);
-  LS_FN(avcodec_send_packet);
-  LS_FN(avcodec_receive_frame);
-  LS_FN(avcodec_free_context);
-  LS_FN(av_packet_alloc);
-  LS_FN(av_packet_free);
-  LS_FN(av_packet_unref);
-  LS_FN(av_frame_alloc);
-  LS_FN(av_frame_free);
-  LS_FN(av_malloc);
-  LS_FN(av_free);
-  LS_FN(av_dict_set);
-  LS_FN(av_dict_free);
-  LS_FN(av_channel_layout_default);
-  LS_FN(av_log_set_level);
-  LS_FN(swr_alloc_set_opts2);
-  LS_FN(swr_init);
-  LS_FN(swr_convert);
-  LS_FN(swr_get_out_samples);
-  LS_FN(swr_free);
+#define LS_FN(name) decltype(&::name) name = nullptr;
+  LS_FFMPEG_FUNCTIONS(LS_FN)
 #undef LS_FN
   bool ok = false;
 };
@@ -88,37 +92,8 @@ const Ffmpeg& Libraries() {
         }
       all = false;
     };
-#define LS_FIND(name) find(f.name, #name)
-    LS_FIND(avformat_alloc_context);
-    LS_FIND(avformat_open_input);
-    LS_FIND(avformat_find_stream_info);
-    LS_FIND(av_find_best_stream);
-    LS_FIND(avformat_close_input);
-    LS_FIND(av_read_frame);
-    LS_FIND(avio_alloc_context);
-    LS_FIND(avio_context_free);
-    LS_FIND(avcodec_alloc_context3);
-    LS_FIND(avcodec_parameters_to_context);
-    LS_FIND(avcodec_open2);
-    LS_FIND(avcodec_send_packet);
-    LS_FIND(avcodec_receive_frame);
-    LS_FIND(avcodec_free_context);
-    LS_FIND(av_packet_alloc);
-    LS_FIND(av_packet_free);
-    LS_FIND(av_packet_unref);
-    LS_FIND(av_frame_alloc);
-    LS_FIND(av_frame_free);
-    LS_FIND(av_malloc);
-    LS_FIND(av_free);
-    LS_FIND(av_dict_set);
-    LS_FIND(av_dict_free);
-    LS_FIND(av_channel_layout_default);
-    LS_FIND(av_log_set_level);
-    LS_FIND(swr_alloc_set_opts2);
-    LS_FIND(swr_init);
-    LS_FIND(swr_convert);
-    LS_FIND(swr_get_out_samples);
-    LS_FIND(swr_free);
+#define LS_FIND(name) find(f.name, #name);
+    LS_FFMPEG_FUNCTIONS(LS_FIND)
 #undef LS_FIND
     if (!all) return;
     f.av_log_set_level(AV_LOG_QUIET);  // a damaged file is our message, not the library's
