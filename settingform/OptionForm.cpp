@@ -5,7 +5,7 @@
 #include "package/Package.h"
 #include "platform/files/Files.h"
 #include "platform/graphics/Picture.h"
-#include "shell/resources/BuiltinResources.h"
+#include "resources/BuiltinResources.h"
 
 namespace ls {
 
@@ -41,8 +41,40 @@ Bitmap BuiltinBanner() {
   return banner ? std::move(*banner) : Bitmap();
 }
 
+void TImage::Describe(DialogControl& control) const {
+  control.picture = Picture;
+  control.handCursor = HandCursor;
+  control.hint = Hint;
+}
+
+void TLabel::Describe(DialogControl& control) const {
+  TCaptioned::Describe(control);
+  control.titleFont = TitleFont;
+}
+
+void TCheckBox::Describe(DialogControl& control) const {
+  TCaptioned::Describe(control);
+  control.checked = Checked;
+}
+
+void TTrackBar::Describe(DialogControl& control) const {
+  control.min = min_;
+  control.max = max_;
+  control.position = position_;
+}
+
+void TMemo::Describe(DialogControl& control) const {
+  for (size_t i = 0; i < Lines.size(); ++i) control.text += (i ? "\n" : "") + Lines[i];
+}
+
+void TBitBtn::Describe(DialogControl& control) const {
+  TCaptioned::Describe(control);
+  control.role = Role;
+}
+
 TOptionForm::TOptionForm(std::string programPath, ShellOpenFunction shellOpen)
     : programPath_(std::move(programPath)), shellOpen_(shellOpen ? std::move(shellOpen) : ShellOpenFunction(&ShellOpen)) {
+  ScreensaverNameLabel.TitleFont = true;
   BannerImage.Picture = BuiltinBanner();
   readmeedit.Lines = SplitLines(kDefaultReadmeNote);
   AuthorLabel.Caption = kDefaultAuthor;

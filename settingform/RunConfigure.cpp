@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "settingform/OptionDialog.h"
+
 namespace ls {
 
 bool TOptionFormView::KeepChoices(TOptionForm& form) {
@@ -30,6 +32,27 @@ int RunConfigureMode(const std::string& programPath, TOptionFormView& view) {
     view.ShowError(e.what());
     return 1;
   }
+}
+
+TModalResult TDialogFormView::ShowModal(TOptionForm& form) {
+  TOptionDialog dialog(form, toolkit_, [&] { return KeepChoices(form); });
+  // A failure told after the dialog is gone (or failed to show) has no owner.
+  struct Showing {
+    const DialogWindow*& shown;
+    ~Showing() { shown = nullptr; }
+  } showing{shown_ = &dialog.Window()};
+  return dialog.ShowModal();
+}
+
+void TDialogFormView::ShowError(const std::string& message) { toolkit_.ShowError(shown_, message); }
+
+int RunConfigureMode(const std::string& programPath, std::unique_ptr<DialogToolkit> toolkit) {
+  if (!toolkit) {
+    std::fprintf(stderr, "lanternslide: cannot open the display for the settings dialog\n");
+    return 1;
+  }
+  TDialogFormView view(*toolkit);
+  return RunConfigureMode(programPath, view);
 }
 
 }  // namespace ls

@@ -1,14 +1,16 @@
 #pragma once
 // Configure mode: the settings dialog from creation to its close.
 
+#include <memory>
 #include <string>
 
+#include "platform/dialog/Dialog.h"
 #include "settingform/OptionForm.h"
 
 namespace ls {
 
-// Shows a TOptionForm to the user: a toolkit's dialog (platform/gtk,
-// platform/win32) or a scripted one in tests.
+// Shows a TOptionForm to the user: a toolkit's dialog (TDialogFormView) or a
+// scripted one in tests.
 class TOptionFormView {
  public:
   virtual ~TOptionFormView() = default;
@@ -39,9 +41,21 @@ class TOptionFormView {
 // dialog without them).
 int RunConfigureMode(const std::string& programPath, TOptionFormView& view);
 
-// Configure mode on the desktop's own dialog (GTK on Linux, a Win32 dialog on
-// Windows; implemented by that platform backend). Returns the exit code, 1
-// with one line on standard error also when there is no display.
-int RunConfigureMode(const std::string& programPath);
+// The form on a toolkit's dialog, with its failures in the toolkit's message box.
+class TDialogFormView : public TOptionFormView {
+ public:
+  explicit TDialogFormView(DialogToolkit& toolkit) : toolkit_(toolkit) {}
+  TModalResult ShowModal(TOptionForm& form) override;
+  void ShowError(const std::string& message) override;
+
+ private:
+  DialogToolkit& toolkit_;
+  const DialogWindow* shown_ = nullptr;  // while ShowModal runs
+};
+
+// Configure mode on the desktop's toolkit (OpenDialogToolkit()). Returns the
+// exit code, 1 with one line on standard error also when there is none (no
+// display).
+int RunConfigureMode(const std::string& programPath, std::unique_ptr<DialogToolkit> toolkit);
 
 }  // namespace ls

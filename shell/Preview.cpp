@@ -9,7 +9,7 @@
 #include "platform/files/Files.h"
 #include "platform/graphics/Draw.h"
 #include "platform/graphics/Picture.h"
-#include "shell/resources/BuiltinResources.h"
+#include "resources/BuiltinResources.h"
 
 namespace ls {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/app/NativeBackend.h"
+#include "platform/dialog/Dialog.h"
 #include "platform/files/Files.h"
 #include "settingform/RunConfigure.h"
 #include "shell/CommandLine.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   const ls::TCommandLine line = ls::ParseCommandLine(args);
   switch (line.RunMode) {
     case ls::TRunMode::Configure:
-      return ls::RunConfigureMode(programPath);
+      return ls::RunConfigureMode(programPath, ls::OpenDialogToolkit());
     case ls::TRunMode::Preview:
       return ls::RunPreviewMode(programPath, line.PreviewParent);
     case ls::TRunMode::Show:

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/resources/BuiltinResources.h"
+#include "resources/BuiltinResources.h"
 #include "tests/support/Packages.h"
 #include "tests/support/Pictures.h"
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/resources/BuiltinResources.h"
+#include "resources/BuiltinResources.h"
 #include "tests/support/Packages.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/Tool.h"

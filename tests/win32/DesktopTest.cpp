@@ -28,14 +28,24 @@
 #include "platform/files/Files.h"
 #include "platform/files/win32/WideText.h"
 #include "platform/graphics/Png.h"
-#include "platform/win32/DialogIds.h"
-#include "platform/win32/OptionDialog.h"
+#include "platform/win32/Win32Dialog.h"
+#include "settingform/OptionDialog.h"
+#include "settingform/RunConfigure.h"
+#include "tests/win32/SettingsControls.h"
 #include "tests/support/Packages.h"
 #include "shell/Preview.h"
 
 namespace {
 
-namespace ids = ls::dialog_ids;
+int Id(const std::string& name) { return ls::test::SettingsControlId(name); }
+
+// The form on the Windows toolkit, and the window it made.
+struct ShownForm {
+  explicit ShownForm(ls::TOptionForm& form) : dialog(form, toolkit) {}
+  ls::Win32DialogWindow& Window() { return static_cast<ls::Win32DialogWindow&>(dialog.Window()); }
+  ls::Win32DialogToolkit toolkit;
+  ls::TOptionDialog dialog;
+};
 
 // Runs `step` from the calling thread's message loop every few milliseconds
 // until it returns true. A script that has not finished after ten seconds
@@ -392,9 +402,10 @@ void FillForm(ls::TOptionForm& form) {
 TEST(Win32OptionDialogTest, ControlsSitAtTheirDesignedPlacesWithTheirTexts) {
   ls::TOptionForm form("unused.scr");
   FillForm(form);
-  ls::Win32OptionDialog dialog(form);
+  ShownForm shown(form);
+  ls::Win32DialogWindow& dialog = shown.Window();
   const auto check = [&] {
-    const HWND d = dialog.Window();
+    const HWND d = dialog.Handle();
     SCOPED_TRACE("inside the dialog");
     // The checks below hold at 96 dots per inch, the setting of the test system.
     ASSERT_EQ(GetDpiForWindow(d), 96u);
@@ -416,57 +427,57 @@ TEST(Win32OptionDialogTest, ControlsSitAtTheirDesignedPlacesWithTheirTexts) {
       int id;
       RECT rect;
     };
-    for (const Place& p : {Place{ids::kPanel1, {8, 4, 425, 69}},
-                           Place{ids::kBannerImage, {10, 6, 423, 67}},
-                           Place{ids::kPageControl1, {8, 75, 425, 292}},
-                           Place{ids::kBitBtn1, {208, 299, 297, 324}},
-                           Place{ids::kBitBtn2, {304, 299, 393, 324}}}) {
+    for (const Place& p : {Place{Id("Panel1"), {8, 4, 425, 69}},
+                           Place{Id("BannerImage"), {10, 6, 423, 67}},
+                           Place{Id("PageControl1"), {8, 75, 425, 292}},
+                           Place{Id("BitBtn1"), {208, 299, 297, 324}},
+                           Place{Id("BitBtn2"), {304, 299, 393, 324}}}) {
       const RECT r = PlaceOf(d, p.id);
       EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
                 (std::vector<LONG>{p.rect.left, p.rect.top, p.rect.right, p.rect.bottom}))
           << p.id;
     }
     // Inside the pages, the group boxes' controls keep their offsets and sizes.
-    const RECT group3 = PlaceOf(d, ids::kGroupBox3), caption = PlaceOf(d, ids::kShowCaptionCheckBox);
+    const RECT group3 = PlaceOf(d, Id("GroupBox3")), caption = PlaceOf(d, Id("ShowCaptionCheckBox"));
     EXPECT_EQ(caption.left - group3.left, 24);
     EXPECT_EQ(caption.top - group3.top, 24);
     EXPECT_EQ(caption.right - caption.left, 137);
     EXPECT_EQ(caption.bottom - caption.top, 17);
-    const RECT group2 = PlaceOf(d, ids::kGroupBox2), step = PlaceOf(d, ids::kTransitionStepTrackBar);
+    const RECT group2 = PlaceOf(d, Id("GroupBox2")), step = PlaceOf(d, Id("TransitionStepTrackBar"));
     EXPECT_EQ(step.left - group2.left, 69);
     EXPECT_EQ(step.top - group2.top, 24);
     EXPECT_EQ(step.right - step.left, 257);
     EXPECT_EQ(step.bottom - step.top, 33);
     EXPECT_EQ(group2.top - group3.top, 88);
-    const RECT group1 = PlaceOf(d, ids::kGroupBox1), key = PlaceOf(d, ids::kKeyPressCheckBox);
+    const RECT group1 = PlaceOf(d, Id("GroupBox1")), key = PlaceOf(d, Id("KeyPressCheckBox"));
     EXPECT_EQ(group1.left, group3.left);
     EXPECT_EQ(key.left - group1.left, 192);
     EXPECT_EQ(key.top - group1.top, 20);
     // The first page lies inside the page control's display area.
-    const RECT pages = PlaceOf(d, ids::kPageControl1);
+    const RECT pages = PlaceOf(d, Id("PageControl1"));
     EXPECT_GT(group3.top, pages.top + 8);
     EXPECT_LT(group3.left, pages.left + 20);
 
     const std::pair<int, const char*> texts[] = {
-        {ids::kShowCaptionCheckBox, "显示图片标题"},
-        {ids::kShowBackgroundCheckBox, "显示背景图片"},
-        {ids::kPlayMusicCheckBox, "播放背景音乐"},
-        {ids::kShowTransitionCheckBox, "显示转换特效"},
-        {ids::kMouseMoveCheckBox, "移动鼠标"},
-        {ids::kKeyPressCheckBox, "按任意键"},
-        {ids::kMouseClickCheckBox, "鼠标点击"},
-        {ids::kBitBtn1, "确定"},
-        {ids::kBitBtn2, "取消"},
-        {ids::kLabel1, "最慢"},
-        {ids::kLabel2, "最快"},
-        {ids::kLabel3, "提示：任何时间按下“ESC”键，都会退出屏保。."},
-        {ids::kScreensaverNameLabel, "湖光山色"},
-        {ids::kAuthorLabel, "李伟 (Li Wei)"},
-        {ids::kCompanyLabel, "湖畔影像工作室"},
-        {ids::kGroupBox3, "显示"},
-        {ids::kGroupBox2, "转换速度"},
-        {ids::kGroupBox1, "屏保退出条件"},
-        {ids::kGroupBox4, "作者信息"}};
+        {Id("ShowCaptionCheckBox"), "显示图片标题"},
+        {Id("ShowBackgroundCheckBox"), "显示背景图片"},
+        {Id("PlayMusicCheckBox"), "播放背景音乐"},
+        {Id("ShowTransitionCheckBox"), "显示转换特效"},
+        {Id("MouseMoveCheckBox"), "移动鼠标"},
+        {Id("KeyPressCheckBox"), "按任意键"},
+        {Id("MouseClickCheckBox"), "鼠标点击"},
+        {Id("BitBtn1"), "确定"},
+        {Id("BitBtn2"), "取消"},
+        {Id("Label1"), "最慢"},
+        {Id("Label2"), "最快"},
+        {Id("Label3"), "提示：任何时间按下“ESC”键，都会退出屏保。."},
+        {Id("ScreensaverNameLabel"), "湖光山色"},
+        {Id("AuthorLabel"), "李伟 (Li Wei)"},
+        {Id("CompanyLabel"), "湖畔影像工作室"},
+        {Id("GroupBox3"), "显示"},
+        {Id("GroupBox2"), "转换速度"},
+        {Id("GroupBox1"), "屏保退出条件"},
+        {Id("GroupBox4"), "作者信息"}};
     for (const auto& [id, text] : texts) {
       const HWND control = GetDlgItem(d, id);
       EXPECT_EQ(TextOf(control), text) << id;
@@ -475,36 +486,36 @@ TEST(Win32OptionDialogTest, ControlsSitAtTheirDesignedPlacesWithTheirTexts) {
     // Names lead to the same controls.
     EXPECT_EQ(dialog.Find("BitBtn1"), GetDlgItem(d, IDOK));
     EXPECT_EQ(dialog.Find("BitBtn2"), GetDlgItem(d, IDCANCEL));
-    EXPECT_EQ(dialog.Find("KeyPressCheckBox"), GetDlgItem(d, ids::kKeyPressCheckBox));
+    EXPECT_EQ(dialog.Find("KeyPressCheckBox"), GetDlgItem(d, Id("KeyPressCheckBox")));
     EXPECT_EQ(dialog.Find("NoSuchControl"), nullptr);
     EXPECT_EQ(SendMessageW(d, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
 
-    const HWND tabs = GetDlgItem(d, ids::kPageControl1);
+    const HWND tabs = GetDlgItem(d, Id("PageControl1"));
     ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
     EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(TabText(tabs, 0), "全局");
     EXPECT_EQ(TabText(tabs, 1), "退出选项");
     EXPECT_EQ(TabText(tabs, 2), "关于");
     // Only the active page's controls are shown; choosing a tab shows its page.
-    EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, ids::kShowCaptionCheckBox)));
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, ids::kKeyPressCheckBox)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, Id("ShowCaptionCheckBox"))));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, Id("KeyPressCheckBox"))));
     SendMessageW(tabs, TCM_SETCURFOCUS, 2, 0);
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, ids::kShowCaptionCheckBox)));
-    EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, ids::kReadmeEdit)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, Id("ShowCaptionCheckBox"))));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, Id("readmeedit"))));
 
-    const HWND trackBar = GetDlgItem(d, ids::kTransitionStepTrackBar);
+    const HWND trackBar = GetDlgItem(d, Id("TransitionStepTrackBar"));
     EXPECT_EQ(SendMessageW(trackBar, TBM_GETRANGEMIN, 0, 0), 1);
     EXPECT_EQ(SendMessageW(trackBar, TBM_GETRANGEMAX, 0, 0), 10);
     EXPECT_EQ(SendMessageW(trackBar, TBM_GETPOS, 0, 0), 6);
     EXPECT_EQ(SendMessageW(trackBar, TBM_GETNUMTICS, 0, 0), 10);
-    const HWND readme = GetDlgItem(d, ids::kReadmeEdit);
+    const HWND readme = GetDlgItem(d, Id("readmeedit"));
     EXPECT_EQ(TextOf(readme), "湖光山色屏幕保护程序\r\n收录了北方湖泊的四季风光。\r\n\r\n版本 1.0");
     EXPECT_NE(GetWindowLongPtrW(readme, GWL_STYLE) & ES_READONLY, 0);
-    EXPECT_EQ(IsDlgButtonChecked(d, ids::kKeyPressCheckBox), BST_UNCHECKED);
-    EXPECT_EQ(IsDlgButtonChecked(d, ids::kMouseClickCheckBox), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(d, Id("KeyPressCheckBox")), BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(d, Id("MouseClickCheckBox")), BST_CHECKED);
 
     // The banner is drawn one to one.
-    const HWND banner = GetDlgItem(d, ids::kBannerImage);
+    const HWND banner = GetDlgItem(d, Id("BannerImage"));
     UpdateWindow(d);
     ASSERT_EQ(form.BannerImage.Picture.Width(), 413);
     EXPECT_EQ(DifferingPixels(Capture(banner, 413, 61), form.BannerImage.Picture), 0);
@@ -512,7 +523,7 @@ TEST(Win32OptionDialogTest, ControlsSitAtTheirDesignedPlacesWithTheirTexts) {
   Script script(
       [&] {
         // The dialog shows itself once its queue is idle the first time.
-        if (!dialog.Window() || !IsWindowVisible(dialog.Window())) return false;
+        if (!dialog.Handle() || !IsWindowVisible(dialog.Handle())) return false;
         check();
         dialog.Close(ls::TModalResult::Cancel);
         return true;
@@ -520,16 +531,17 @@ TEST(Win32OptionDialogTest, ControlsSitAtTheirDesignedPlacesWithTheirTexts) {
       [&] { dialog.Close(ls::TModalResult::None); });
   EXPECT_EQ(dialog.ShowModal(), ls::TModalResult::Cancel);
   EXPECT_TRUE(script.Finished());
-  EXPECT_EQ(dialog.Window(), nullptr);
+  EXPECT_EQ(dialog.Handle(), nullptr);
 }
 
 TEST(Win32OptionDialogTest, MovingToAMonitorOf144DotsPerInchScalesTheLayoutByOneAndAHalf) {
   ls::TOptionForm form("unused.scr");
   FillForm(form);
-  ls::Win32OptionDialog dialog(form);
+  ShownForm shown(form);
+  ls::Win32DialogWindow& dialog = shown.Window();
   Script script(
       [&] {
-        const HWND d = dialog.Window();
+        const HWND d = dialog.Handle();
         if (!d || !IsWindowVisible(d)) return false;
         // What the system sends when the dialog is dragged onto such a monitor.
         RECT suggested{100, 80, 100 + 700, 80 + 560};
@@ -543,11 +555,11 @@ TEST(Win32OptionDialogTest, MovingToAMonitorOf144DotsPerInchScalesTheLayoutByOne
         const RECT ok = PlaceOf(d, IDOK);
         EXPECT_EQ((std::vector<LONG>{ok.left, ok.top, ok.right, ok.bottom}),
                   (std::vector<LONG>{312, 449, 446, 487}));
-        const RECT group3 = PlaceOf(d, ids::kGroupBox3), caption = PlaceOf(d, ids::kShowCaptionCheckBox);
+        const RECT group3 = PlaceOf(d, Id("GroupBox3")), caption = PlaceOf(d, Id("ShowCaptionCheckBox"));
         EXPECT_EQ(caption.left - group3.left, 36);
         EXPECT_EQ(caption.right - caption.left, 206);
         LOGFONTW font{};
-        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(d, ids::kLabel1), WM_GETFONT, 0, 0)),
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(d, Id("Label1")), WM_GETFONT, 0, 0)),
                    sizeof(font), &font);
         EXPECT_EQ(font.lfHeight, -18);
         dialog.Close(ls::TModalResult::Cancel);
@@ -560,15 +572,16 @@ TEST(Win32OptionDialogTest, MovingToAMonitorOf144DotsPerInchScalesTheLayoutByOne
 TEST(Win32OptionDialogTest, AScreenshotOfEachPageIsWrittenForTheDocumentation) {
   ls::TOptionForm form("unused.scr");
   FillForm(form);
-  ls::Win32OptionDialog dialog(form);
+  ShownForm shown(form);
+  ls::Win32DialogWindow& dialog = shown.Window();
   const std::filesystem::path dir = std::filesystem::path(LS_BINARY_DIR) / "docs";
   std::filesystem::create_directories(dir);
   int page = 0;
   Script script(
       [&] {
-        const HWND d = dialog.Window();
+        const HWND d = dialog.Handle();
         if (!d || !IsWindowVisible(d)) return false;
-        SendMessageW(GetDlgItem(d, ids::kPageControl1), TCM_SETCURFOCUS, page, 0);
+        SendMessageW(GetDlgItem(d, Id("PageControl1")), TCM_SETCURFOCUS, page, 0);
         RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         const ls::Bitmap shot = Capture(d, 433, 332);
         const std::string name = page == 0 ? std::string("settings-dialog-win32.png")
@@ -580,7 +593,7 @@ TEST(Win32OptionDialogTest, AScreenshotOfEachPageIsWrittenForTheDocumentation) {
         for (int y = 0; y < 61; y += 5)
           for (int x = 0; x < 413; x += 7) differing += shot.At(10 + x, 6 + y) != (banner.At(x, y) & 0xFFFFFF);
         EXPECT_EQ(differing, 0) << page;
-        if (++page < ids::kPageCount) return false;
+        if (++page < 3) return false;
         dialog.Close(ls::TModalResult::Cancel);
         return true;
       },
@@ -602,18 +615,19 @@ TEST(Win32OptionDialogTest, TheChoicesReachTheFormOnOkAndEnterButNotOnCancelEscO
     SCOPED_TRACE(static_cast<int>(c.input));
     ls::TOptionForm form("unused.scr");
     FillForm(form);
-    ls::Win32OptionDialog dialog(form);
+    ShownForm shown(form);
+  ls::Win32DialogWindow& dialog = shown.Window();
     int stage = 0;
     Script script(
         [&] {
-          const HWND d = dialog.Window();
+          const HWND d = dialog.Handle();
           if (!d || !IsWindowVisible(d)) return false;
           if (stage++ == 0) {
             // The user's choices: one box off, a box of the second page on, speed 9.
-            SendMessageW(GetDlgItem(d, ids::kShowCaptionCheckBox), BM_CLICK, 0, 0);
-            SendMessageW(GetDlgItem(d, ids::kPageControl1), TCM_SETCURFOCUS, 1, 0);
-            SendMessageW(GetDlgItem(d, ids::kKeyPressCheckBox), BM_CLICK, 0, 0);
-            SendMessageW(GetDlgItem(d, ids::kTransitionStepTrackBar), TBM_SETPOS, TRUE, 9);
+            SendMessageW(GetDlgItem(d, Id("ShowCaptionCheckBox")), BM_CLICK, 0, 0);
+            SendMessageW(GetDlgItem(d, Id("PageControl1")), TCM_SETCURFOCUS, 1, 0);
+            SendMessageW(GetDlgItem(d, Id("KeyPressCheckBox")), BM_CLICK, 0, 0);
+            SendMessageW(GetDlgItem(d, Id("TransitionStepTrackBar")), TBM_SETPOS, TRUE, 9);
             return false;
           }
           switch (c.input) {
@@ -626,7 +640,7 @@ TEST(Win32OptionDialogTest, TheChoicesReachTheFormOnOkAndEnterButNotOnCancelEscO
             case Input::Enter:
             case Input::Esc: {
               // Keys go to the focused control through the dialog's loop.
-              const HWND focus = GetDlgItem(d, ids::kMouseMoveCheckBox);
+              const HWND focus = GetDlgItem(d, Id("MouseMoveCheckBox"));
               SetFocus(focus);
               const WPARAM key = c.input == Input::Enter ? VK_RETURN : VK_ESCAPE;
               PostMessageW(focus, WM_KEYDOWN, key, 1);
@@ -670,14 +684,15 @@ TEST_F(Win32DesktopFileTest, TheBannerShowsItsLinkAndOpensItOnAClickUnlessLinksA
     ls::TOptionForm form(saver.string(),
                          [&opened](const std::string& target) { opened.push_back(target); });
     form.FormCreate();
-    ls::Win32OptionDialog dialog(form);
+    ShownForm shown(form);
+  ls::Win32DialogWindow& dialog = shown.Window();
     bool hand = false;
     std::string tip = "(none)";
     Script script(
         [&] {
-          const HWND d = dialog.Window();
+          const HWND d = dialog.Handle();
           if (!d || !IsWindowVisible(d)) return false;
-          const HWND banner = GetDlgItem(d, ids::kBannerImage);
+          const HWND banner = GetDlgItem(d, Id("BannerImage"));
           SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));  // the arrow
           SendMessageW(d, WM_SETCURSOR, reinterpret_cast<WPARAM>(banner),
                        MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
@@ -725,15 +740,15 @@ TEST_F(Win32DesktopFileTest, ConfigureModeFindsTheDialogByItsTitleAndOkWritesThe
         const HWND d = FindWindowW(L"#32770", title.c_str());
         if (!d || !IsWindowVisible(d)) return false;
         seen = d;
-        SendMessageW(GetDlgItem(d, ids::kPlayMusicCheckBox), BM_CLICK, 0, 0);
-        SendMessageW(GetDlgItem(d, ids::kTransitionStepTrackBar), TBM_SETPOS, TRUE, 8);
+        SendMessageW(GetDlgItem(d, Id("PlayMusicCheckBox")), BM_CLICK, 0, 0);
+        SendMessageW(GetDlgItem(d, Id("TransitionStepTrackBar")), TBM_SETPOS, TRUE, 8);
         SendMessageW(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
         return true;
       },
       [&] {
         if (const HWND d = FindWindowW(L"#32770", title.c_str())) EndDialog(d, IDCANCEL);
       });
-  EXPECT_EQ(ls::RunConfigureMode(saver.string()), 0);
+  EXPECT_EQ(ls::RunConfigureMode(saver.string(), ls::OpenDialogToolkit()), 0);
   EXPECT_TRUE(script.Finished());
   EXPECT_NE(seen, nullptr);
   const ls::IniFile settings(ls::Narrow(user.wstring()));

@@ -21,7 +21,7 @@
 #include "platform/graphics/Draw.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/Png.h"
-#include "platform/win32/DialogIds.h"
+#include "tests/win32/SettingsControls.h"
 #include "shell/Preview.h"
 #include "tests/win32/e2e/Win32Desktop.h"
 
@@ -351,7 +351,7 @@ bool Checked(HWND dialog, int id) {
 // settings file in the application data folder. /c:1234 opens it again with
 // the stored choice, and Cancel leaves the file as it was.
 TEST(Win32EndToEnd, SettingsDialogStoresTheChangedBoxOnOk) {
-  namespace ids = ls::dialog_ids;
+  const auto id = [](const char* name) { return ls::test::SettingsControlId(name); };
   ClearLeftovers();
   const std::wstring userFile = DemoUserSettingsFile();
   {
@@ -366,14 +366,14 @@ TEST(Win32EndToEnd, SettingsDialogStoresTheChangedBoxOnOk) {
     // First start: the file is made with the package's Id, every display
     // box is ticked, the exit boxes and the speed come from the package.
     EXPECT_TRUE(Exists(userFile));
-    EXPECT_TRUE(Checked(dialog, ids::kShowCaptionCheckBox));
-    EXPECT_TRUE(Checked(dialog, ids::kShowBackgroundCheckBox));
-    EXPECT_TRUE(Checked(dialog, ids::kKeyPressCheckBox));
-    EXPECT_EQ(SendMessageW(GetDlgItem(dialog, ids::kTransitionStepTrackBar), TBM_GETPOS, 0, 0), 2);
+    EXPECT_TRUE(Checked(dialog, id("ShowCaptionCheckBox")));
+    EXPECT_TRUE(Checked(dialog, id("ShowBackgroundCheckBox")));
+    EXPECT_TRUE(Checked(dialog, id("KeyPressCheckBox")));
+    EXPECT_EQ(SendMessageW(GetDlgItem(dialog, id("TransitionStepTrackBar")), TBM_GETPOS, 0, 0), 2);
 
-    SendMessageW(GetDlgItem(dialog, ids::kShowCaptionCheckBox), BM_CLICK, 0, 0);
-    EXPECT_FALSE(Checked(dialog, ids::kShowCaptionCheckBox));
-    PostMessageW(GetDlgItem(dialog, ids::kBitBtn1), BM_CLICK, 0, 0);
+    SendMessageW(GetDlgItem(dialog, id("ShowCaptionCheckBox")), BM_CLICK, 0, 0);
+    EXPECT_FALSE(Checked(dialog, id("ShowCaptionCheckBox")));
+    PostMessageW(GetDlgItem(dialog, id("BitBtn1")), BM_CLICK, 0, 0);
     const std::optional<DWORD> code = dialogProcess.WaitForExit(30000);
     ASSERT_TRUE(code.has_value()) << "OK did not close the dialog";
     EXPECT_EQ(*code, 0u);
@@ -397,9 +397,9 @@ TEST(Win32EndToEnd, SettingsDialogStoresTheChangedBoxOnOk) {
     ASSERT_TRUE(WaitUntil([&] { return (dialog = FindDialog(dialogProcess.Pid())) || !dialogProcess.Running(); },
                           60000));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(Checked(dialog, ids::kShowCaptionCheckBox)) << "the stored choice was not read back";
-    SendMessageW(GetDlgItem(dialog, ids::kShowCaptionCheckBox), BM_CLICK, 0, 0);
-    PostMessageW(GetDlgItem(dialog, ids::kBitBtn2), BM_CLICK, 0, 0);
+    EXPECT_FALSE(Checked(dialog, id("ShowCaptionCheckBox"))) << "the stored choice was not read back";
+    SendMessageW(GetDlgItem(dialog, id("ShowCaptionCheckBox")), BM_CLICK, 0, 0);
+    PostMessageW(GetDlgItem(dialog, id("BitBtn2")), BM_CLICK, 0, 0);
     const std::optional<DWORD> code = dialogProcess.WaitForExit(30000);
     ASSERT_TRUE(code.has_value()) << "Cancel did not close the dialog";
     EXPECT_EQ(*code, 0u);

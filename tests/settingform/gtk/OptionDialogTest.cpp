@@ -3,7 +3,7 @@
 // handed back on OK, Esc as Cancel, the banner link, and a screenshot for the
 // documentation.
 
-#include "platform/gtk/OptionDialog.h"
+#include "platform/gtk/GtkDialog.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "package/IniFile.h"
+#include "settingform/OptionDialog.h"
 #include "tests/support/Packages.h"
 #include "tests/support/Pictures.h"
 
@@ -45,24 +46,27 @@ class OptionDialogTest : public ls::test::SandboxTest {
     }
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   }
+  // The form's dialog as GTK made it.
+  static ls::GtkDialogWindow& Gtk(ls::TOptionDialog& dialog) {
+    return static_cast<ls::GtkDialogWindow&>(dialog.Window());
+  }
   // The widget's place in the dialog's client area.
-  static std::pair<int, int> PlaceOf(ls::GtkOptionDialog& dialog, const char* name) {
+  static std::pair<int, int> PlaceOf(ls::GtkDialogWindow& dialog, const char* name) {
     int x = -1, y = -1;
     gtk_widget_translate_coordinates(dialog.Find(name), dialog.Window(), 0, 0, &x, &y);
     return {x, y};
   }
-  static std::pair<int, int> SizeOf(ls::GtkOptionDialog& dialog, const char* name) {
+  static std::pair<int, int> SizeOf(ls::GtkDialogWindow& dialog, const char* name) {
     GtkWidget* w = dialog.Find(name);
     return {gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w)};
   }
   // Runs the dialog modally while `user` acts on it from the main loop.
-  static ls::TModalResult RunWith(ls::GtkOptionDialog& dialog,
-                                  std::function<void(ls::GtkOptionDialog&)> user,
-                                  std::function<bool()> keepChoices = nullptr) {
+  static ls::TModalResult RunWith(ls::TOptionDialog& dialog,
+                                  std::function<void(ls::GtkDialogWindow&)> user) {
     struct Call {
-      ls::GtkOptionDialog* dialog;
-      std::function<void(ls::GtkOptionDialog&)> user;
-    } call{&dialog, std::move(user)};
+      ls::GtkDialogWindow* dialog;
+      std::function<void(ls::GtkDialogWindow&)> user;
+    } call{&Gtk(dialog), std::move(user)};
     g_idle_add(
         +[](gpointer data) -> gboolean {
           auto* c = static_cast<Call*>(data);
@@ -74,22 +78,24 @@ class OptionDialogTest : public ls::test::SandboxTest {
     const guint guard = g_timeout_add_seconds(
         10,
         +[](gpointer d) -> gboolean {
-          static_cast<ls::GtkOptionDialog*>(d)->Close(ls::TModalResult::None);
+          static_cast<ls::TOptionDialog*>(d)->Close(ls::TModalResult::None);
           return G_SOURCE_REMOVE;
         },
         &dialog);
-    const ls::TModalResult result = dialog.ShowModal(std::move(keepChoices));
+    const ls::TModalResult result = dialog.ShowModal();
     g_source_remove(guard);
     return result;
   }
 
   std::string saver_;
+  ls::GtkDialogToolkit gtk_;
 };
 
 TEST_F(OptionDialogTest, ControlsSitAtTheirDesignedPlacesWithTheirTexts) {
   ls::TOptionForm form(saver_);
   form.FormCreate();
-  ls::GtkOptionDialog dialog(form);
+  ls::TOptionDialog shown(form, gtk_);
+  ls::GtkDialogWindow& dialog = Gtk(shown);
   gtk_widget_show(dialog.Window());
   Settle(dialog.Find("BitBtn1"));
 
@@ -167,8 +173,8 @@ TEST_F(OptionDialogTest, ControlsSitAtTheirDesignedPlacesWithTheirTexts) {
 TEST_F(OptionDialogTest, TickingOnlyAnyKeyAndPressingOkStoresExactlyThat) {
   ls::TOptionForm form(saver_);
   form.FormCreate();
-  ls::GtkOptionDialog dialog(form);
-  const ls::TModalResult result = RunWith(dialog, [](ls::GtkOptionDialog& d) {
+  ls::TOptionDialog dialog(form, gtk_);
+  const ls::TModalResult result = RunWith(dialog, [](ls::GtkDialogWindow& d) {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d.Find("MouseMoveCheckBox")), FALSE);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d.Find("MouseClickCheckBox")), FALSE);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d.Find("KeyPressCheckBox")), TRUE);
@@ -197,8 +203,8 @@ TEST_F(OptionDialogTest, EnterAnswersOkWhileEscAndTheCloseBoxAnswerCancel) {
                         Case{Input::CloseBox, ls::TModalResult::Cancel}}) {
     ls::TOptionForm form(saver_);
     form.FormCreate();
-    ls::GtkOptionDialog dialog(form);
-    const ls::TModalResult result = RunWith(dialog, [&c](ls::GtkOptionDialog& d) {
+    ls::TOptionDialog dialog(form, gtk_);
+    const ls::TModalResult result = RunWith(dialog, [&c](ls::GtkDialogWindow& d) {
       gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d.Find("ShowCaptionCheckBox")), FALSE);
       GdkWindow* window = gtk_widget_get_window(d.Window());
       GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
@@ -235,20 +241,19 @@ TEST_F(OptionDialogTest, EnterAnswersOkWhileEscAndTheCloseBoxAnswerCancel) {
 TEST_F(OptionDialogTest, OkStaysOpenWithTheChoicesUntilTheyAreKept) {
   ls::TOptionForm form(saver_);
   form.FormCreate();
-  ls::GtkOptionDialog dialog(form);
   int asked = 0;
+  ls::TOptionDialog dialog(form, gtk_, [&] { return ++asked == 2; });
   bool openAfterFirstOk = false, choiceStillThere = false;
   const ls::TModalResult result = RunWith(
       dialog,
-      [&](ls::GtkOptionDialog& d) {
+      [&](ls::GtkDialogWindow& d) {
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(d.Find("KeyPressCheckBox")), TRUE);
         gtk_range_set_value(GTK_RANGE(d.Find("TransitionStepTrackBar")), 9);
         gtk_button_clicked(GTK_BUTTON(d.Find("BitBtn1")));  // not kept
         openAfterFirstOk = gtk_widget_get_visible(d.Window());
         choiceStillThere = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(d.Find("KeyPressCheckBox")));
         gtk_button_clicked(GTK_BUTTON(d.Find("BitBtn1")));  // kept
-      },
-      [&] { return ++asked == 2; });
+      });
   EXPECT_EQ(result, ls::TModalResult::Ok);
   EXPECT_EQ(asked, 2);
   EXPECT_TRUE(openAfterFirstOk);
@@ -269,7 +274,8 @@ TEST_F(OptionDialogTest, TheBannerShowsItsLinkAndOpensItOnAClickUnlessLinksAreOf
     ls::TOptionForm form(saver_,
                          [&opened](const std::string& target) { opened.push_back(target); });
     form.FormCreate();
-    ls::GtkOptionDialog dialog(form);
+    ls::TOptionDialog shown(form, gtk_);
+    ls::GtkDialogWindow& dialog = Gtk(shown);
     gtk_widget_show(dialog.Window());
     Settle(dialog.Find("BannerImage"));
     GtkWidget* banner = dialog.Find("BannerImage");
@@ -301,7 +307,8 @@ TEST_F(OptionDialogTest, TheBannerShowsItsLinkAndOpensItOnAClickUnlessLinksAreOf
 TEST_F(OptionDialogTest, AScreenshotOfEachPageIsWrittenForTheDocumentation) {
   ls::TOptionForm form(saver_);
   form.FormCreate();
-  ls::GtkOptionDialog dialog(form);
+  ls::TOptionDialog shown(form, gtk_);
+  ls::GtkDialogWindow& dialog = Gtk(shown);
   gtk_widget_show(dialog.Window());
   Settle(dialog.Find("BitBtn1"));
   const std::filesystem::path dir = std::filesystem::path(LS_BINARY_DIR) / "docs";

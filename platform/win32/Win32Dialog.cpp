@@ -3,7 +3,7 @@
 #include <commctrl.h>
 #include <uxtheme.h>
 
-#include "platform/win32/OptionDialog.h"
+#include "platform/win32/Win32Dialog.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -13,15 +13,12 @@
 
 #include "platform/files/Files.h"
 #include "platform/files/win32/WideText.h"
-#include "platform/win32/DialogIds.h"
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
 #endif
 
 namespace ls {
-
-namespace ids = dialog_ids;
 
 namespace {
 
@@ -30,10 +27,16 @@ constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILD
 constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP;
 // IDC_HAND, whose macro takes the character width from UNICODE.
 const wchar_t* const kHandCursor = MAKEINTRESOURCEW(32649);
-// "宋体", the form's font.
+// "宋体", the dialogs' font.
 const wchar_t* const kSongTi = L"\u5B8B\u4F53";
-constexpr int kClientWidth = 433;
-constexpr int kClientHeight = 332;
+// Controls are numbered from here in the design's order; OK and Cancel are IDOK and IDCANCEL.
+constexpr int kFirstControlId = 1001;
+
+int IdOf(const DialogControl& control, size_t index) {
+  if (control.kind == ControlKind::Button && control.role == ButtonRole::Ok) return IDOK;
+  if (control.kind == ControlKind::Button && control.role == ButtonRole::Cancel) return IDCANCEL;
+  return kFirstControlId + static_cast<int>(index);
+}
 
 // Functions of newer systems, looked up at run time so that the program still
 // starts where they are missing (the dialog then keeps 96 dots per inch or
@@ -70,13 +73,14 @@ UINT DpiOf(HWND window) {
   return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
-std::wstring JoinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i) text += "\r\n";
-    text += lines[i];
+// An edit control breaks lines at CR LF only.
+std::wstring EditLines(const std::string& text) {
+  std::string lines;
+  for (const char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
   }
-  return Widen(text);
+  return Widen(lines);
 }
 
 // The dialog's template: only the frame, its style and its caption. The
@@ -97,23 +101,24 @@ std::vector<WORD> DialogTemplate(const std::wstring& caption) {
 
 }  // namespace
 
-struct Win32OptionDialog::Impl {
-  explicit Impl(TOptionForm& f) : form(f) {}
+struct Win32DialogWindow::Impl {
+  Impl(const DialogDesign& d, DialogEvents e) : design(d), events(std::move(e)) {}
 
-  // A control and its place at 96 dots per inch. page: -1 for the form's
-  // client area, else the index of the tab sheet it lies on. Sizes of 0 are
-  // taken from the text (labels size themselves to their caption).
+  // A control and its place at 96 dots per inch. page: -1 for the client
+  // area, else the index of the page it lies on. Sizes of 0 are taken from
+  // the text (labels size themselves to their caption).
   struct Placed {
     HWND window;
     int page;
     int x, y, width, height;
-    bool bold;  // the screensaver's name in its own font
+    bool bold;  // in the title's face
   };
 
-  TOptionForm& form;
-  std::function<bool()> keepChoices;  // asked on OK; the dialog stays open on false
+  const DialogDesign design;
+  DialogEvents events;
   HWND dialog = nullptr;
   HWND pageControl = nullptr;
+  int pageCount = 0;
   HFONT font = nullptr;
   HFONT nameFont = nullptr;
   UINT dpi = 96;
@@ -129,30 +134,26 @@ struct Win32OptionDialog::Impl {
 
   int Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi), 96); }
 
-  HWND Add(int id, int page, const wchar_t* windowClass, const std::string& text, DWORD style,
-           DWORD exStyle, int x, int y, int width, int height, bool bold = false) {
+  // The design's index of a control id; -1 for none.
+  int IndexOf(int id) const {
+    for (size_t i = 0; i < design.controls.size(); ++i)
+      if (IdOf(design.controls[i], i) == id) return static_cast<int>(i);
+    return -1;
+  }
+  const DialogControl* ControlOf(int id) const {
+    const int index = IndexOf(id);
+    return index < 0 ? nullptr : &design.controls[index];
+  }
+
+  HWND Add(int id, const DialogControl& c, const wchar_t* windowClass, const std::string& text,
+           DWORD style, DWORD exStyle = 0) {
     const HWND control = CreateWindowExW(
         exStyle, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
         0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
         GetModuleHandleW(nullptr), nullptr);
-    controls.push_back({control, page, x, y, width, height, bold});
+    controls.push_back({control, c.page, c.place.left, c.place.top, c.place.width, c.place.height,
+                        c.titleFont});
     return control;
-  }
-  HWND Label(int id, int page, const TLabel& label, int x, int y, int width = 0, int height = 0,
-             bool bold = false) {
-    return Add(id, page, L"STATIC", label.Caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, x, y, width,
-               height, bold);
-  }
-  HWND CheckBox(int id, int page, const TCheckBox& box, int x, int y, int width, int height) {
-    const HWND control = Add(id, page, L"BUTTON", box.Caption, BS_AUTOCHECKBOX | WS_TABSTOP, 0, x,
-                             y, width, height);
-    SendMessageW(control, BM_SETCHECK, box.Checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    return control;
-  }
-  HWND GroupBox(int id, int page, const TLabel& caption, int x, int y, int width, int height) {
-    const HWND box = Add(id, page, L"BUTTON", caption.Caption, BS_GROUPBOX, 0, x, y, width, height);
-    SetWindowSubclass(box, &PaintGroupInside, 0, 0);
-    return box;
   }
 
   // A group box draws only its frame and caption, and the page beneath does
@@ -173,79 +174,78 @@ struct Win32OptionDialog::Impl {
   }
 
   void CreateControls() {
-    // Panel1 with its lowered bevel, the banner inside it.
-    const HWND panel1 = Add(ids::kPanel1, -1, L"STATIC", "", SS_OWNERDRAW, 0, 8, 4, 417, 65);
-    const HWND banner = Add(ids::kBannerImage, -1, L"STATIC", "", SS_OWNERDRAW | SS_NOTIFY, 0,
-                            8 + 2, 4 + 2, 413, 61);
-    if (!form.BannerImage.Hint.empty()) AddTip(banner, form.BannerImage.Hint);
-
-    // Panel2 (aligned to the bottom at y 67) holds the pages and the buttons.
-    const int panel2 = 67;
-    pageControl = Add(ids::kPageControl1, -1, WC_TABCONTROLW, "", TCS_MULTILINE | WS_TABSTOP, 0, 8,
-                      panel2 + 8, 417, 217);
-    // The pages keep the form's button-face colour: a themed tab pane would
-    // show the controls' plain backgrounds as grey boxes on it.
-    SetWindowTheme(pageControl, L"", L"");
-    const TLabel* sheets[ids::kPageCount] = {&form.TabSheet1, &form.TabSheet2, &form.TabSheet3};
-    for (int i = 0; i < ids::kPageCount; ++i) {
-      std::wstring caption = Widen(sheets[i]->Caption);
-      TCITEMW item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = caption.data();
-      SendMessageW(pageControl, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+    for (size_t i = 0; i < design.controls.size(); ++i) {
+      const DialogControl& c = design.controls[i];
+      const int id = IdOf(c, i);
+      switch (c.kind) {
+        case ControlKind::Panel:
+          Add(id, c, L"STATIC", "", SS_OWNERDRAW);
+          break;
+        case ControlKind::Image: {
+          const HWND image = Add(id, c, L"STATIC", "", SS_OWNERDRAW | SS_NOTIFY);
+          if (!c.hint.empty()) AddTip(image, c.hint);
+          break;
+        }
+        case ControlKind::PageControl:
+          pageControl = Add(id, c, WC_TABCONTROLW, "", TCS_MULTILINE | WS_TABSTOP);
+          // The pages keep the dialog's button-face colour: a themed tab pane
+          // would show the controls' plain backgrounds as grey boxes on it.
+          SetWindowTheme(pageControl, L"", L"");
+          break;
+        case ControlKind::Page: {
+          if (!pageControl) break;
+          std::wstring caption = Widen(c.text);
+          TCITEMW item{};
+          item.mask = TCIF_TEXT;
+          item.pszText = caption.data();
+          SendMessageW(pageControl, TCM_INSERTITEMW, pageCount++, reinterpret_cast<LPARAM>(&item));
+          break;
+        }
+        case ControlKind::GroupBox:
+          SetWindowSubclass(Add(id, c, L"BUTTON", c.text, BS_GROUPBOX), &PaintGroupInside, 0, 0);
+          break;
+        case ControlKind::CheckBox:
+          SendMessageW(Add(id, c, L"BUTTON", c.text, BS_AUTOCHECKBOX | WS_TABSTOP), BM_SETCHECK,
+                       c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+          break;
+        case ControlKind::Label:
+          Add(id, c, L"STATIC", c.text, SS_LEFTNOWORDWRAP | SS_NOPREFIX);
+          break;
+        case ControlKind::TrackBar: {
+          const HWND trackBar = Add(id, c, TRACKBAR_CLASSW, "",
+                                    TBS_HORZ | TBS_BOTH | TBS_AUTOTICKS | TBS_FIXEDLENGTH | WS_TABSTOP);
+          SendMessageW(trackBar, TBM_SETRANGE, FALSE, MAKELPARAM(c.min, c.max));
+          SendMessageW(trackBar, TBM_SETLINESIZE, 0, 1);
+          SendMessageW(trackBar, TBM_SETPAGESIZE, 0, 1);
+          SendMessageW(trackBar, TBM_SETTICFREQ, 1, 0);
+          SendMessageW(trackBar, TBM_SETPOS, TRUE, c.position);
+          break;
+        }
+        case ControlKind::Memo:
+          SetWindowTextW(Add(id, c, L"EDIT", "",
+                             ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
+                             WS_EX_CLIENTEDGE),
+                         EditLines(c.text).c_str());
+          break;
+        case ControlKind::Button:
+          Add(id, c, L"BUTTON", c.text,
+              c.role == ButtonRole::Ok ? BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP : BS_PUSHBUTTON | WS_TABSTOP);
+          if (c.role == ButtonRole::Ok) SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
+          break;
+        case ControlKind::Bevel:
+          Add(id, c, L"STATIC", "", SS_ETCHEDHORZ);
+          break;
+      }
     }
 
-    // "全局": the group boxes' controls lie at the group's offset.
-    GroupBox(ids::kGroupBox3, 0, form.GroupBox3, 8, 8, 393, 81);
-    CheckBox(ids::kShowCaptionCheckBox, 0, form.ShowCaptionCheckBox, 8 + 24, 8 + 24, 137, 17);
-    CheckBox(ids::kShowBackgroundCheckBox, 0, form.ShowBackgroundCheckBox, 8 + 200, 8 + 24, 161, 17);
-    CheckBox(ids::kPlayMusicCheckBox, 0, form.PlayMusicCheckBox, 8 + 24, 8 + 46, 153, 25);
-    CheckBox(ids::kShowTransitionCheckBox, 0, form.ShowTransitionCheckBox, 8 + 200, 8 + 49, 145, 17);
-    GroupBox(ids::kGroupBox2, 0, form.GroupBox2, 8, 96, 393, 81);
-    Label(ids::kLabel1, 0, form.Label1, 8 + 24, 96 + 32);
-    const TTrackBar& step = form.TransitionStepTrackBar;
-    const HWND trackBar = Add(ids::kTransitionStepTrackBar, 0, TRACKBAR_CLASSW, "",
-                              TBS_HORZ | TBS_BOTH | TBS_AUTOTICKS | TBS_FIXEDLENGTH | WS_TABSTOP, 0,
-                              8 + 69, 96 + 24, 257, 33);
-    SendMessageW(trackBar, TBM_SETRANGE, FALSE, MAKELPARAM(step.Min(), step.Max()));
-    SendMessageW(trackBar, TBM_SETLINESIZE, 0, 1);
-    SendMessageW(trackBar, TBM_SETPAGESIZE, 0, 1);
-    SendMessageW(trackBar, TBM_SETTICFREQ, 1, 0);
-    SendMessageW(trackBar, TBM_SETPOS, TRUE, step.Position());
-    Label(ids::kLabel2, 0, form.Label2, 8 + 336, 96 + 32);
-
-    // "退出选项".
-    GroupBox(ids::kGroupBox1, 1, form.GroupBox1, 8, 8, 393, 81);
-    CheckBox(ids::kMouseMoveCheckBox, 1, form.MouseMoveCheckBox, 8 + 32, 8 + 24, 137, 17);
-    CheckBox(ids::kKeyPressCheckBox, 1, form.KeyPressCheckBox, 8 + 192, 8 + 20, 145, 25);
-    CheckBox(ids::kMouseClickCheckBox, 1, form.MouseClickCheckBox, 8 + 32, 8 + 48, 129, 17);
-    Label(ids::kLabel3, 1, form.Label3, 16, 104, 361, 13);
-
-    // "关于".
-    Label(ids::kScreensaverNameLabel, 2, form.ScreensaverNameLabel, 8, 10, 0, 0, true);
-    Add(ids::kBevel1, 2, L"STATIC", "", SS_ETCHEDHORZ, 0, 8, 30, 393, 2);
-    GroupBox(ids::kGroupBox4, 2, form.GroupBox4, 8, 40, 393, 65);
-    Label(ids::kAuthorLabel, 2, form.AuthorLabel, 8 + 9, 40 + 21);
-    Label(ids::kCompanyLabel, 2, form.CompanyLabel, 8 + 11, 40 + 40);
-    const HWND readme =
-        Add(ids::kReadmeEdit, 2, L"EDIT", "",
-            ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
-            8, 112, 393, 65);
-    SetWindowTextW(readme, JoinLines(form.readmeedit.Lines).c_str());
-
-    Add(ids::kBitBtn1, -1, L"BUTTON", form.BitBtn1.Caption,
-                        BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 208, panel2 + 232, 89, 25);
-    Add(ids::kBitBtn2, -1, L"BUTTON", form.BitBtn2.Caption, BS_PUSHBUTTON | WS_TABSTOP, 0, 304,
-        panel2 + 232, 89, 25);
-    SendMessageW(dialog, DM_SETDEFID, ids::kBitBtn1, 0);
-
     // Frames lie beneath what they frame (each one pushed to the bottom goes
-    // below the ones before): the group boxes, the bevel, the pages, Panel1.
-    for (const int id : {ids::kGroupBox3, ids::kGroupBox2, ids::kGroupBox1, ids::kGroupBox4,
-                         ids::kBevel1, ids::kPageControl1})
-      SetWindowPos(GetDlgItem(dialog, id), HWND_BOTTOM, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetWindowPos(panel1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // below the ones before): the group boxes, the bevels, the pages, the panels.
+    for (const ControlKind kind :
+         {ControlKind::GroupBox, ControlKind::Bevel, ControlKind::PageControl, ControlKind::Panel})
+      for (size_t i = 0; i < design.controls.size(); ++i)
+        if (design.controls[i].kind == kind)
+          SetWindowPos(GetDlgItem(dialog, IdOf(design.controls[i], i)), HWND_BOTTOM, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 
   void AddTip(HWND banner, const std::string& hint) {
@@ -277,7 +277,10 @@ struct Win32OptionDialog::Impl {
                            DEFAULT_PITCH | FF_DONTCARE, L"Verdana");
     // Verdana has no Chinese: a name it cannot draw is shown in the bold
     // Chinese face instead of as boxes.
-    if (!Covers(nameFont, Widen(form.ScreensaverNameLabel.Caption))) {
+    bool covered = true;
+    for (const DialogControl& c : design.controls)
+      if (c.titleFont && !Covers(nameFont, Widen(c.text))) covered = false;
+    if (!covered) {
       DeleteObject(nameFont);
       nameFont = CreateFontW(-Scale(13), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, GB2312_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -328,7 +331,7 @@ struct Win32OptionDialog::Impl {
     for (const Placed& c : controls)
       SendMessageW(c.window, WM_SETFONT, reinterpret_cast<WPARAM>(c.bold ? nameFont : font), FALSE);
 
-    RECT frame{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
+    RECT frame{0, 0, Scale(design.clientWidth), Scale(design.clientHeight)};
     if (const auto adjust = DpiFunctions::Get().adjustWindowRectExForDpi)
       adjust(&frame, kDialogStyle, FALSE, kDialogExStyle, dpi);
     else
@@ -364,50 +367,47 @@ struct Win32OptionDialog::Impl {
       if (c.width == 0) size = TextSize(c.window, c.bold ? nameFont : font);
       MoveWindow(c.window, origin.x + Scale(c.x), origin.y + Scale(c.y), size.cx, size.cy, FALSE);
     }
-    const HWND trackBar = GetDlgItem(dialog, ids::kTransitionStepTrackBar);
-    SendMessageW(trackBar, TBM_SETTHUMBLENGTH, Scale(10), 0);
+    for (size_t i = 0; i < design.controls.size(); ++i)
+      if (design.controls[i].kind == ControlKind::TrackBar)
+        SendDlgItemMessageW(dialog, IdOf(design.controls[i], i), TBM_SETTHUMBLENGTH, Scale(10), 0);
     InvalidateRect(dialog, nullptr, TRUE);
   }
 
   void ShowPage(int page) {
-    if (page < 0 || page >= ids::kPageCount) page = 0;
+    if (page < 0 || page >= pageCount) page = 0;
     if (SendMessageW(pageControl, TCM_GETCURSEL, 0, 0) != page)
       SendMessageW(pageControl, TCM_SETCURSEL, page, 0);
     for (const Placed& c : controls)
       if (c.page >= 0) ShowWindow(c.window, c.page == page ? SW_SHOWNA : SW_HIDE);
   }
 
-  void TakeChoices() {
-    const std::pair<int, TCheckBox*> boxes[] = {
-        {ids::kShowCaptionCheckBox, &form.ShowCaptionCheckBox},
-        {ids::kShowBackgroundCheckBox, &form.ShowBackgroundCheckBox},
-        {ids::kPlayMusicCheckBox, &form.PlayMusicCheckBox},
-        {ids::kShowTransitionCheckBox, &form.ShowTransitionCheckBox},
-        {ids::kMouseMoveCheckBox, &form.MouseMoveCheckBox},
-        {ids::kKeyPressCheckBox, &form.KeyPressCheckBox},
-        {ids::kMouseClickCheckBox, &form.MouseClickCheckBox}};
-    for (const auto& [id, box] : boxes) box->Checked = IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-    form.TransitionStepTrackBar.SetPosition(static_cast<int>(
-        SendDlgItemMessageW(dialog, ids::kTransitionStepTrackBar, TBM_GETPOS, 0, 0)));
+  void End(ModalResult result) {
+    if (!dialog) return;
+    EndDialog(dialog, result == ModalResult::Ok       ? IDOK
+                      : result == ModalResult::Cancel ? IDCANCEL
+                                                      : 0);
   }
 
-  void End(TModalResult result) {
-    if (!dialog) return;
-    if (result == TModalResult::Ok) TakeChoices();
-    EndDialog(dialog, result == TModalResult::Ok       ? IDOK
-                      : result == TModalResult::Cancel ? IDCANCEL
-                                                       : 0);
+  void Clicked(int index) {
+    if (index < 0 || !events.clicked) return;
+    try {
+      events.clicked(index);
+    } catch (...) {
+      // Nothing may unwind through the system; what a click starts reports its own failures.
+    }
   }
 
   void DrawItem(const DRAWITEMSTRUCT& item) {
     RECT area = item.rcItem;
-    if (item.CtlID == static_cast<UINT>(ids::kPanel1)) {
+    const DialogControl* control = ControlOf(static_cast<int>(item.CtlID));
+    if (!control) return;
+    if (control->kind == ControlKind::Panel) {
       FillRect(item.hDC, &area, GetSysColorBrush(COLOR_BTNFACE));
       DrawEdge(item.hDC, &area, BDR_SUNKENOUTER, BF_RECT);
       return;
     }
-    if (item.CtlID != static_cast<UINT>(ids::kBannerImage)) return;
-    const Bitmap& picture = form.BannerImage.Picture;
+    if (control->kind != ControlKind::Image) return;
+    const Bitmap& picture = control->picture;
     if (picture.IsEmpty()) {
       FillRect(item.hDC, &area, GetSysColorBrush(COLOR_BTNFACE));
       return;
@@ -432,34 +432,29 @@ struct Win32OptionDialog::Impl {
     switch (message) {
       case WM_COMMAND: {
         const int id = LOWORD(wParam);
-        if (id == IDOK) {
-          // Choices that cannot be kept stay in the open dialog.
-          TakeChoices();
-          if (!keepChoices || keepChoices()) End(TModalResult::Ok);
-          return TRUE;
-        }
         if (id == IDCANCEL) {
-          End(TModalResult::Cancel);
+          End(ModalResult::Cancel);
           return TRUE;
         }
-        // The second click of a double click comes as a double click: each
-        // click opens the link once.
-        if (id == ids::kBannerImage && (HIWORD(wParam) == STN_CLICKED || HIWORD(wParam) == STN_DBLCLK)) {
-          try {
-            form.BannerImageClick();
-          } catch (...) {
-            // Opening the link is not checked; nothing may unwind through the system.
-          }
+        const int index = IndexOf(id);
+        if (index < 0) return FALSE;
+        const DialogControl& control = design.controls[index];
+        const WORD code = HIWORD(wParam);
+        // The second click of a double click on a picture comes as a double
+        // click: each click is reported once.
+        if ((control.kind == ControlKind::Button && code == BN_CLICKED) ||
+            (control.kind == ControlKind::Image && (code == STN_CLICKED || code == STN_DBLCLK))) {
+          Clicked(index);
           return TRUE;
         }
         return FALSE;
       }
       case WM_CLOSE:
-        End(TModalResult::Cancel);
+        End(ModalResult::Cancel);
         return TRUE;
       case WM_ENDSESSION:
         // The session ends: the dialog closes as its close box does.
-        if (wParam) End(TModalResult::Cancel);
+        if (wParam) End(ModalResult::Cancel);
         return TRUE;
       case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -472,14 +467,16 @@ struct Win32OptionDialog::Impl {
       case WM_DRAWITEM:
         DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
-      case WM_SETCURSOR:
-        if (reinterpret_cast<HWND>(wParam) == GetDlgItem(dialog, ids::kBannerImage) &&
-            form.BannerImage.HandCursor && LOWORD(lParam) == HTCLIENT) {
+      case WM_SETCURSOR: {
+        const DialogControl* control = ControlOf(GetDlgCtrlID(reinterpret_cast<HWND>(wParam)));
+        if (control && control->kind == ControlKind::Image && control->handCursor &&
+            LOWORD(lParam) == HTCLIENT) {
           SetCursor(LoadCursorW(nullptr, kHandCursor));
           SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
           return TRUE;
         }
         return FALSE;
+      }
       case WM_HELP:
         // The help button has no help to show.
         return TRUE;
@@ -504,8 +501,8 @@ struct Win32OptionDialog::Impl {
       self->dpi = DpiOf(window);
       self->CreateControls();
       self->Layout(nullptr);
-      self->ShowPage(self->form.ActivePageIndex);
-      SetFocus(GetDlgItem(window, ids::kBitBtn1));
+      self->ShowPage(self->design.activePage);
+      SetFocus(GetDlgItem(window, IDOK));
       return FALSE;  // the focus is set
     }
     Impl* self = reinterpret_cast<Impl*>(GetWindowLongPtrW(window, DWLP_USER));
@@ -513,6 +510,7 @@ struct Win32OptionDialog::Impl {
     if (message == WM_NCDESTROY) {
       self->dialog = nullptr;
       self->pageControl = nullptr;
+      self->pageCount = 0;
       self->controls.clear();
       return FALSE;
     }
@@ -520,12 +518,12 @@ struct Win32OptionDialog::Impl {
   }
 };
 
-Win32OptionDialog::Win32OptionDialog(TOptionForm& form) : impl_(std::make_unique<Impl>(form)) {}
+Win32DialogWindow::Win32DialogWindow(const DialogDesign& design, DialogEvents events)
+    : impl_(std::make_unique<Impl>(design, std::move(events))) {}
 
-Win32OptionDialog::~Win32OptionDialog() = default;
+Win32DialogWindow::~Win32DialogWindow() = default;
 
-TModalResult Win32OptionDialog::ShowModal(std::function<bool()> keepChoices) {
-  impl_->keepChoices = std::move(keepChoices);
+ModalResult Win32DialogWindow::ShowModal() {
   INITCOMMONCONTROLSEX classes{};
   classes.dwSize = sizeof(classes);
   classes.dwICC = ICC_TAB_CLASSES | ICC_BAR_CLASSES;
@@ -536,7 +534,7 @@ TModalResult Win32OptionDialog::ShowModal(std::function<bool()> keepChoices) {
   // application window: so it gets no taskbar button of its own.
   const HWND application = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0,
                                            nullptr, nullptr, instance, nullptr);
-  const std::vector<WORD> dialogTemplate = DialogTemplate(Widen(impl_->form.Caption));
+  const std::vector<WORD> dialogTemplate = DialogTemplate(Widen(impl_->design.caption));
   const INT_PTR result = DialogBoxIndirectParamW(
       instance, reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), application,
       &Impl::Procedure, reinterpret_cast<LPARAM>(impl_.get()));
@@ -546,40 +544,48 @@ TModalResult Win32OptionDialog::ShowModal(std::function<bool()> keepChoices) {
   if (result == -1)
     throw std::runtime_error("cannot show the settings dialog (system error " +
                              std::to_string(error) + ")");
-  return result == IDOK ? TModalResult::Ok
-         : result == IDCANCEL ? TModalResult::Cancel
-                              : TModalResult::None;
+  return result == IDOK       ? ModalResult::Ok
+         : result == IDCANCEL ? ModalResult::Cancel
+                              : ModalResult::None;
 }
 
-void Win32OptionDialog::Close(TModalResult result) { impl_->End(result); }
+void Win32DialogWindow::Close(ModalResult result) { impl_->End(result); }
 
-HWND__* Win32OptionDialog::Window() const { return impl_->dialog; }
+bool Win32DialogWindow::Checked(int index) const {
+  if (!impl_->dialog || index < 0 || index >= static_cast<int>(impl_->design.controls.size())) return false;
+  return IsDlgButtonChecked(impl_->dialog, IdOf(impl_->design.controls[index], index)) == BST_CHECKED;
+}
 
-HWND__* Win32OptionDialog::Find(const std::string& name) const {
-  const int id = ids::ControlId(name);
+int Win32DialogWindow::Position(int index) const {
+  if (!impl_->dialog || index < 0 || index >= static_cast<int>(impl_->design.controls.size())) return 0;
+  return static_cast<int>(SendDlgItemMessageW(impl_->dialog, IdOf(impl_->design.controls[index], index),
+                                              TBM_GETPOS, 0, 0));
+}
+
+HWND__* Win32DialogWindow::Handle() const { return impl_->dialog; }
+
+HWND__* Win32DialogWindow::Find(const std::string& name) const {
+  const int id = ControlId(impl_->design, name);
   return impl_->dialog && id ? GetDlgItem(impl_->dialog, id) : nullptr;
 }
 
-TModalResult Win32OptionFormView::ShowModal(TOptionForm& form) {
-  Win32OptionDialog dialog(form);
-  struct Showing {
-    Win32OptionFormView& view;
-    ~Showing() { view.dialog_ = nullptr; }
-  } showing{*this};
-  return dialog.ShowModal([&] {
-    dialog_ = dialog.Window();
-    return KeepChoices(form);
-  });
+int Win32DialogWindow::ControlId(const DialogDesign& design, const std::string& name) {
+  const int index = ControlIndex(design, name);
+  if (index < 0 || design.controls[index].kind == ControlKind::Page) return 0;
+  return IdOf(design.controls[index], index);
 }
 
-void Win32OptionFormView::ShowError(const std::string& message) {
+std::unique_ptr<DialogWindow> Win32DialogToolkit::Make(const DialogDesign& design, DialogEvents events) {
+  return std::make_unique<Win32DialogWindow>(design, std::move(events));
+}
+
+void Win32DialogToolkit::ShowError(const DialogWindow* owner, const std::string& message) {
+  const auto* dialog = dynamic_cast<const Win32DialogWindow*>(owner);
   const std::wstring title = Widen(ProgramBaseName(ProgramFilePath()));
-  MessageBoxW(dialog_, Widen(message).c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_TOPMOST);
+  MessageBoxW(dialog ? dialog->Handle() : nullptr, Widen(message).c_str(), title.c_str(),
+              MB_OK | MB_ICONERROR | MB_TOPMOST);
 }
 
-int RunConfigureMode(const std::string& programPath) {
-  Win32OptionFormView view;
-  return RunConfigureMode(programPath, view);
-}
+std::unique_ptr<DialogToolkit> OpenDialogToolkit() { return std::make_unique<Win32DialogToolkit>(); }
 
 }  // namespace ls

@@ -1,4 +1,4 @@
-#include "shell/resources/BuiltinResources.h"
+#include "resources/BuiltinResources.h"
 
 #include <cstddef>
 
