@@ -1,12 +1,14 @@
 #pragma once
-// Caption text drawn straight into a bitmap (pango + cairo), at 96 dots per
-// inch so that point sizes match those of the Windows platform: 12 points is
-// a 16-pixel em.
+// Caption text drawn straight into a bitmap, at 96 dots per inch, so that a
+// point size is the same number of pixels on every system: 12 points is a
+// 16-pixel em. Linux draws with pango and cairo (linux/Text.cpp), font names
+// resolving through fontconfig ("Verdana" gives DejaVu Sans where Verdana is
+// missing); Windows draws with GDI (win32/Text.cpp). On both, characters the
+// font lacks come from another installed font that has them (Chinese from
+// WenQuanYi Zen Hei on Linux, the system's CJK faces on Windows).
 //
 // Text is UTF-8; bytes that are not valid UTF-8 are read as GB18030, the
-// code page of most screensaver authors' tools. Font names resolve through
-// fontconfig ("Verdana" gives DejaVu Sans here); characters the font lacks
-// come from another installed font (Chinese from WenQuanYi Zen Hei).
+// code page of most screensaver authors' tools.
 // A size of 0 points is taken as 12 and a negative size as its magnitude;
 // sizes are limited to 2000 points.
 //
