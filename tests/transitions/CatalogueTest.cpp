@@ -22,7 +22,7 @@ using test::OldPicture;
 using test::RunFrame;
 
 bool IsOnePieceRectangle(int s) {
-  return (s >= 1 && s <= 11) || (s >= 18 && s <= 28) || (s >= 35 && s <= 53);
+  return std::holds_alternative<family::OnePiece>(StyleRowOf(s).family);
 }
 
 TEST(Catalogue, EveryStyleEndsOnTheNewImage) {
@@ -192,7 +192,7 @@ TEST(Catalogue, TriangularShredGrowsFromTheCellCorners) {
   const FrameExtents end = ComputeExtents(1024, 768, 100, 4);
   // a = 204 and b = 153 reach twice a cell: every cell is covered, but for
   // the odd far-corner pixel whose centre lies just past a slanted edge.
-  const auto full = TriangularShredRegion(117, end);
+  const auto full = RegionOf(StyleRowOf(117), end);
   ASSERT_TRUE(full.has_value());
   EXPECT_GE(full->Area(), int64_t{1024} * 768 - 100);
   for (int i = 0; i < 10; ++i)
@@ -201,7 +201,7 @@ TEST(Catalogue, TriangularShredGrowsFromTheCellCorners) {
       EXPECT_TRUE(full->Contains(x + 101, y + 75)) << x << "," << y;
     }
   // Early on each triangle sits in the top-left corner of its cell.
-  const auto early = TriangularShredRegion(117, ComputeExtents(1024, 768, 10, 4));
+  const auto early = RegionOf(StyleRowOf(117), ComputeExtents(1024, 768, 10, 4));
   ASSERT_TRUE(early.has_value());
   const int columns[] = {0, 102, 204, 307, 409, 512, 614, 716, 819, 921};
   const int rows[] = {0, 76, 153, 230, 307, 384, 460, 537, 614, 691};
@@ -223,8 +223,8 @@ TEST(Catalogue, CurvedRevealFromBottomRightHasACircularCorner) {
   // leading corner is a quarter circle, so it is no mirror image of 80.
   const int W = 200, H = 100;
   const FrameExtents e = ComputeExtents(W, H, 40, 4);
-  const auto r80 = CurvedRegion(80, e);
-  const auto r83 = CurvedRegion(83, e);
+  const auto r80 = RegionOf(StyleRowOf(80), e);
+  const auto r83 = RegionOf(StyleRowOf(83), e);
   ASSERT_TRUE(r80 && r83);
   Region mirrored(Rect{0, 0, W, H});
   for (int y = 0; y < H; ++y)
@@ -236,9 +236,9 @@ TEST(Catalogue, CurvedRevealFromBottomRightHasACircularCorner) {
 TEST(Catalogue, CrissCrossFromBottomLeftTopRightIsTheOverlapOfTwoLattices) {
   const int W = 90, H = 60;
   const FrameExtents e = ComputeExtents(W, H, 30, 4);
-  auto a = BarsRegion(86, e);  // BarsRgn(2X, 2Y, ..., 1, 1)
-  auto b = BarsRegion(89, e);  // BarsRgn(2X, 2Y, ..., 2, 2)
-  auto both = BarsRegion(99, e);
+  auto a = RegionOf(StyleRowOf(86), e);  // both lattices from the end
+  auto b = RegionOf(StyleRowOf(89), e);  // both lattices from the start
+  auto both = RegionOf(StyleRowOf(99), e);
   ASSERT_TRUE(a && b && both);
   a->Intersect(*b);
   EXPECT_TRUE(*both == *a);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TransitionView/DrawFrame.h"
+#include "TransitionView/StyleCatalogue.h"
 #include "platform/random/Random.h"
 #include "tools/Command.h"
 #include "tools/commands/FrameTools.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TransitionView/DrawFrame.h"
+#include "TransitionView/StyleCatalogue.h"
 #include "platform/graphics/Png.h"
 #include "platform/graphics/Text.h"
 #include "platform/random/Random.h"
