@@ -225,7 +225,7 @@ void DrawFrame(FrameHost& host, FrameState& state) {
       }
       break;
     case StyleKind::kRectangle: {
-      const RectanglePlan plan = row.rectangle(state.style, e);
+      const RectanglePlan plan = PiecesOf(row, e);
       if (plan.count > 0) {
         d = plan.pieces[plan.count - 1].d;
         s = plan.pieces[plan.count - 1].s;
@@ -250,13 +250,13 @@ void DrawFrame(FrameHost& host, FrameState& state) {
       break;
     }
     case StyleKind::kRegion:
-      region = row.region(state.style, e);
+      region = RegionOf(row, e);
       break;
     case StyleKind::kPixel:
       if (ends) {
         oldPending = false;  // the new image is drawn whole below
       } else {
-        row.pixel(state.style, e, screen, newImage, oldPending ? &oldImage : nullptr);
+        DrawPixelsOf(row, e, screen, newImage, oldPending ? &oldImage : nullptr);
         oldPending = false;
       }
       break;

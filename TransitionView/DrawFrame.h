@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Geometry.h"
@@ -98,10 +97,5 @@ class QuietFrameHost : public FrameHost {
 // newImage (both of one size), drawn off screen.
 Bitmap DrawFrameOffscreen(const Bitmap& oldImage, const Bitmap& newImage, int style,
                           int progress, int step);
-
-// The style name table, 128 entries indexed by style number.
-const std::string& StyleNameOf(int style);  // "" for numbers above 127
-// The first style whose name equals `name` ignoring case, or -1.
-int StyleByName(const std::string& name);
 
 }  // namespace ls

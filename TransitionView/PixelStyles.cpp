@@ -1,5 +1,5 @@
-// Pixel styles (118 to 122): the fade and the four pivots compute the frame's
-// pixels themselves, over the old image already in the frame.
+// Pixel styles: the fade and the four pivots compute the frame's pixels
+// themselves, over the old image already in the frame.
 //
 // Both touch every pixel of every frame, so they are the hot paths of the
 // catalogue: the fade runs four pixels at a time with an exact
@@ -339,20 +339,16 @@ void PivotRotate(Bitmap& frame, const Bitmap& oldImage, const Bitmap& newImage, 
   Pivot(frame, &oldImage, newImage, cx, cy, theta);
 }
 
-void FadeStyle(int, const FrameExtents& e, Bitmap& screen, const Bitmap& newImage,
-               const Bitmap* oldImage) {
+void DrawPixels(const family::Fade&, const FrameExtents& e, Bitmap& screen,
+                const Bitmap& newImage, const Bitmap* oldImage) {
   FadeBlend(screen, oldImage ? *oldImage : screen, newImage, e.p);
 }
 
-// The new image swings in about a point just outside the named corner.
-void PivotStyle(int style, const FrameExtents& e, Bitmap& screen, const Bitmap& newImage,
-                const Bitmap* oldImage) {
-  static constexpr struct {
-    bool right, bottom;
-  } kCorner[] = {{false, false}, {false, true}, {true, false}, {true, true}};  // 119..122
-  const auto corner = kCorner[style - 119];
-  const int cx = corner.right ? e.W : -1;
-  const int cy = corner.bottom ? e.H : -1;
+// The new image swings in about a point just outside the corner.
+void DrawPixels(const family::Pivot& f, const FrameExtents& e, Bitmap& screen,
+                const Bitmap& newImage, const Bitmap* oldImage) {
+  const int cx = OnRight(f.about) ? e.W : -1;
+  const int cy = OnBottom(f.about) ? e.H : -1;
   if (oldImage)
     PivotRotate(screen, *oldImage, newImage, cx, cy, PivotAngle(e.p));
   else

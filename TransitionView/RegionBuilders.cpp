@@ -41,14 +41,14 @@ int Draw(int n) { return SharedRandom().Next(n); }
 // add(from, to, at, atEnd) adds the bar covering [from, to) along the growth
 // and [at, atEnd) across it.
 template <typename AddFn>
-void BarsPass(int along, int length, int across, int snap, int kind, AddFn add) {
-  if (kind == 0) return;
+void BarsPass(int along, int length, int across, int snap, BarGrowth kind, AddFn add) {
+  if (kind == BarGrowth::kNone) return;
   if (along > length) {  // second half: complete the bars above, grow the ones between
     for (int y = 5; y < across + 5; y += 10) {
       add(0, length, y - 5, y);
-      if (kind == 1 || kind == 4)
+      if (kind == BarGrowth::kFromEnd || kind == BarGrowth::kStartThenEnd)
         add(2 * length - along, length, y, y + 5);
-      else if (kind == 2 || kind == 5)
+      else if (kind == BarGrowth::kFromStart || kind == BarGrowth::kEndThenStart)
         add(0, along - length, y, y + 5);
     }
     return;
@@ -56,17 +56,19 @@ void BarsPass(int along, int length, int across, int snap, int kind, AddFn add) 
   if (along + snap > length) along = length;
   for (int y = 0; y < across + 5; y += 10) {
     switch (kind) {
-      case 1:
-      case 5:
+      case BarGrowth::kFromEnd:
+      case BarGrowth::kEndThenStart:
         add(length - along, length, y, y + 5);
         break;
-      case 2:
-      case 4:
+      case BarGrowth::kFromStart:
+      case BarGrowth::kStartThenEnd:
         add(0, along, y, y + 5);
         break;
-      case 3:
+      case BarGrowth::kFromBothEdges:
         add(length - along, length, y, y + 5);
         add(0, along, y + 5, y + 10);
+        break;
+      case BarGrowth::kNone:
         break;
     }
   }
@@ -93,41 +95,43 @@ void ReturnScratchRegion(Region&& region) {
   scratch.push_back(std::move(region));
 }
 
-std::optional<Region> BarsRgn(int A, int B, int W, int H, int snap, int hkind, int vkind) {
+std::optional<Region> BarsRgn(int A, int B, int W, int H, int snap, BarGrowth alongWidth,
+                              BarGrowth alongHeight) {
   RegionBuild build(W, H);
-  BarsPass(A, W, H, snap, hkind,
+  BarsPass(A, W, H, snap, alongWidth,
            [&](int x0, int x1, int y0, int y1) { build.Add(x0, y0, x1, y1); });
-  BarsPass(B, H, W, snap, vkind,
+  BarsPass(B, H, W, snap, alongHeight,
            [&](int y0, int y1, int x0, int x1) { build.Add(x0, y0, x1, y1); });
   return build.Take();
 }
 
-std::optional<Region> ShredRgn(int A, int B, int W, int H, int hkind, int vkind) {
+std::optional<Region> ShredRgn(int A, int B, int W, int H, ShredGrowth alongWidth,
+                               ShredGrowth alongHeight) {
   RegionBuild build(W, H);
-  if (hkind != 0) {
+  if (alongWidth != ShredGrowth::kNone) {
     const int c = A < W ? W / 7 : 0;
     for (int y = 0; y < H; y += 5) {
       const int bottom = y + 5 + H % 5;  // the last strip reaches the bottom edge
       const int r1 = Draw(c), r2 = Draw(c), r3 = Draw(c), r4 = Draw(c);
-      switch (hkind) {
-        case 1:
+      switch (alongWidth) {
+        case ShredGrowth::kFromEnd:
           build.Add(W - A + r1 - r2, y, W, bottom);
           break;
-        case 2:
+        case ShredGrowth::kFromStart:
           build.Add(0, y, A + r1 - r2, bottom);
           break;
-        case 3:
+        case ShredGrowth::kOutFromMiddle:
           build.Add((W - A + r1 - r2) / 2, y, W / 2, bottom);
           build.Add(W / 2, y, (W + A + r3 - r4) / 2, bottom);
           break;
-        default:
+        default:  // in from both edges
           build.Add(W - (A + r1 - r2) / 2, y, W, bottom);
           build.Add(0, y, (A + r3 - r4) / 2, bottom);
           break;
       }
     }
   }
-  if (vkind != 0 && W > 0) {
+  if (alongHeight != ShredGrowth::kNone && W > 0) {
     const int c = B < H ? H / 7 : 0;
     // Columns are tall: most of each one's rows are covered by every column
     // whatever the draws (the part a jitter of j = c - 1 either way cannot
@@ -139,24 +143,24 @@ std::optional<Region> ShredRgn(int A, int B, int W, int H, int hkind, int vkind)
     const int lastRight = ((W - 1) / 5) * 5 + 5 + W % 5;
     const int h2 = H / 2;
     // Where the common part ends (the strip end furthest back).
-    const int fromBottom = H - B + j;      // kind 1 tops
-    const int fromTop = B - j;             // kind 2 bottoms
-    const int middleTop = (H - B + j) / 2;       // kind 3
+    const int fromBottom = H - B + j;      // from the end: tops
+    const int fromTop = B - j;             // from the start: bottoms
+    const int middleTop = (H - B + j) / 2;       // out from the middle
     const int middleBottom = (H + B - j) / 2;
-    const int edgeTop = H - (B - j) / 2;   // kind 4
+    const int edgeTop = H - (B - j) / 2;   // in from both edges
     const int edgeBottom = (B - j) / 2;
-    switch (vkind) {
-      case 1:
+    switch (alongHeight) {
+      case ShredGrowth::kFromEnd:
         build.Add(0, fromBottom, lastRight, H);
         break;
-      case 2:
+      case ShredGrowth::kFromStart:
         build.Add(0, 0, lastRight, fromTop);
         break;
-      case 3:
+      case ShredGrowth::kOutFromMiddle:
         build.Add(0, middleTop, lastRight, h2);
         build.Add(0, h2, lastRight, middleBottom);
         break;
-      default:
+      default:  // in from both edges
         build.Add(0, edgeTop, lastRight, H);
         build.Add(0, 0, lastRight, edgeBottom);
         break;
@@ -164,14 +168,14 @@ std::optional<Region> ShredRgn(int A, int B, int W, int H, int hkind, int vkind)
     for (int x = 0; x < W; x += 5) {
       const int right = x + 5 + W % 5;
       const int r1 = Draw(c), r2 = Draw(c), r3 = Draw(c), r4 = Draw(c);
-      switch (vkind) {
-        case 1:  // (x, H - B + r1 - r2, right, H)
+      switch (alongHeight) {
+        case ShredGrowth::kFromEnd:  // (x, H - B + r1 - r2, right, H)
           build.Add(x, H - B + r1 - r2, right, fromBottom);
           break;
-        case 2:  // (x, 0, right, B + r1 - r2)
+        case ShredGrowth::kFromStart:  // (x, 0, right, B + r1 - r2)
           build.Add(x, fromTop, right, B + r1 - r2);
           break;
-        case 3:  // (x, (H - B + r1 - r2) div 2, right, H div 2) and (x, H div 2, right, (H + B + r3 - r4) div 2)
+        case ShredGrowth::kOutFromMiddle:  // (x, (H - B + r1 - r2) div 2, right, H div 2) and (x, H div 2, right, (H + B + r3 - r4) div 2)
           build.Add(x, (H - B + r1 - r2) / 2, right, std::min(middleTop, h2));
           build.Add(x, std::max(middleBottom, h2), right, (H + B + r3 - r4) / 2);
           break;
@@ -185,7 +189,8 @@ std::optional<Region> ShredRgn(int A, int B, int W, int H, int hkind, int vkind)
   return build.Take();
 }
 
-std::optional<Region> SpeckleRgn(int A, int B, int W, int H, int hkind, int vkind) {
+std::optional<Region> SpeckleRgn(int A, int B, int W, int H, SpeckleGrowth alongWidth,
+                                 SpeckleGrowth alongHeight) {
   RegionBuild build(W, H);
   // A row (or column) is the solid part plus the squares chosen ahead of it;
   // rows are f deep and f div 2 apart, so they overlap. Adding the row's
@@ -202,10 +207,10 @@ std::optional<Region> SpeckleRgn(int A, int B, int W, int H, int hkind, int vkin
   // A square i places from the solid edge: with probability 2/i within the
   // threshold, 1/i beyond it (the nearest always).
   auto chosen = [](int i, int t) { return Draw(i) <= (i <= t ? 1 : 0); };
-  if (hkind != 0) {
+  if (alongWidth != SpeckleGrowth::kNone) {
     const Zone z = zone(A, W);
     for (int y = 0; y < H; y += z.f / 2) {
-      if (hkind == 1) {
+      if (alongWidth == SpeckleGrowth::kFromEnd) {
         build.Add(W - A, y, W, y + z.f);
         for (int i = z.n; i >= 1; --i)
           if (chosen(i, z.t)) build.Add(W - A - i * z.f, y, W - A - i * z.f + z.f, y + z.f);
@@ -216,7 +221,7 @@ std::optional<Region> SpeckleRgn(int A, int B, int W, int H, int hkind, int vkin
       }
     }
   }
-  if (vkind != 0 && W > 0) {
+  if (alongHeight != SpeckleGrowth::kNone && W > 0) {
     const Zone z = zone(B, H);
     // The columns' solid parts overlap one another (f deep, f div 2 apart),
     // so together they are one rectangle reaching to the last column's right
@@ -224,12 +229,12 @@ std::optional<Region> SpeckleRgn(int A, int B, int W, int H, int hkind, int vkin
     // is the same.
     const int step = z.f / 2;
     const int lastRight = ((W - 1) / step) * step + z.f;
-    if (vkind == 1)
+    if (alongHeight == SpeckleGrowth::kFromEnd)
       build.Add(0, H - B, lastRight, H);
     else
       build.Add(0, 0, lastRight, B);
     for (int x = 0; x < W; x += step) {
-      if (vkind == 1) {
+      if (alongHeight == SpeckleGrowth::kFromEnd) {
         for (int i = z.n; i >= 1; --i)
           if (chosen(i, z.t)) build.Add(x, H - B - i * z.f, x + z.f, H - B - i * z.f + z.f);
       } else {

@@ -8,32 +8,53 @@
 // which is not the same as an empty region: the frame then draws nothing of
 // the new image before the end of the transition.
 //
-// Horizontal kind / vertical kind say which strips grow along the x axis and
-// the y axis and from which edge; 0 means none along that axis.
+// Each builder takes, per axis, where its strips grow from along the width
+// (x) and along the height (y). The start of an axis is its left (top) edge,
+// the end its right (bottom) edge; kNone makes no strips along that axis.
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/graphics/Region.h"
 
 namespace ls {
 
+enum class BarGrowth : uint8_t {
+  kNone,
+  kFromEnd,
+  kFromStart,
+  kFromBothEdges,  // even bars from the end, odd ones from the start, at once
+  kStartThenEnd,   // the first half's bars from the start, the rest from the end
+  kEndThenStart,   // the first half's bars from the end, the rest from the start
+};
+
+enum class ShredGrowth : uint8_t {
+  kNone,
+  kFromEnd,
+  kFromStart,
+  kOutFromMiddle,  // out from the middle line to both edges
+  kInFromEdges,    // in from both edges to the middle line
+};
+
+enum class SpeckleGrowth : uint8_t { kNone, kFromEnd, kFromStart };
+
 // Interleaved 5-pixel bars repeating every 10 pixels. With A = 2X the first
 // half of a transition grows every other bar across the view and the second
-// half the ones between. Kinds: 1 from the right (bottom), 2 from the left
-// (top), 4 left (top) first then right (bottom), 5 the opposite order, 3 even
-// and odd bars from opposite edges at once (with A = X). Bars coming within
-// `snap` pixels of the far edge in the first half are completed at once.
-std::optional<Region> BarsRgn(int A, int B, int W, int H, int snap, int hkind, int vkind);
+// half the ones between (kFromBothEdges is meant for A = X). Bars coming
+// within `snap` pixels of the far edge in the first half are completed at
+// once.
+std::optional<Region> BarsRgn(int A, int B, int W, int H, int snap, BarGrowth alongWidth,
+                              BarGrowth alongHeight);
 
 // 5-pixel strips whose ends are jittered at random by up to W div 7 (H div 7)
-// until A reaches W (B reaches H). Kinds: 1 from the right (bottom), 2 from the
-// left (top), 3 out from the middle line, 4 in from both edges.
-std::optional<Region> ShredRgn(int A, int B, int W, int H, int hkind, int vkind);
+// until A reaches W (B reaches H).
+std::optional<Region> ShredRgn(int A, int B, int W, int H, ShredGrowth alongWidth,
+                               ShredGrowth alongHeight);
 
 // A solid part growing from one edge with random squares ahead of it, in a
-// zone a tenth of the view deep, more often near the solid edge. Kinds: 1 from
-// the right (bottom), any other non-zero kind from the left (top).
-std::optional<Region> SpeckleRgn(int A, int B, int W, int H, int hkind, int vkind);
+// zone a tenth of the view deep, more often near the solid edge.
+std::optional<Region> SpeckleRgn(int A, int B, int W, int H, SpeckleGrowth alongWidth,
+                                 SpeckleGrowth alongHeight);
 
 // Squares twice the grid spacing wide around the grid points, each chosen
 // with a probability of p percent; none when no square was chosen.

@@ -1,7 +1,10 @@
-// The style table: number -> name and the family that draws it. The names are
-// the system's own texts, kept as they are (the misspelt 76 and the repeated
-// texts of 33 and 34 included); name look-up, the gallery and the tests all
-// read this one table.
+// The style table: one row per style number with its name and its family's
+// parameters. The names are the system's own texts, kept as they are (the
+// misspelt 76 and the repeated texts of 33 and 34 included); name look-up,
+// the frame drawing, the gallery and the tests all read this one table.
+//
+// A family's parameters are written along the width first, then along the
+// height.
 
 #include <cctype>
 #include <string>
@@ -12,145 +15,167 @@
 namespace ls {
 namespace {
 
-constexpr StyleRow Pieces(const char* name, RectangleFamily f) {
-  return {name, StyleKind::kRectangle, f, nullptr, nullptr};
-}
-constexpr StyleRow Clipped(const char* name, RegionFamily f) {
-  return {name, StyleKind::kRegion, nullptr, f, nullptr};
-}
-constexpr StyleRow Pixels(const char* name, PixelFamily f) {
-  return {name, StyleKind::kPixel, nullptr, nullptr, f};
-}
+using namespace family;
+using enum Axis;
+using enum Edge;
+using enum Corner;
+using enum PieceMove;
+using enum Halves;
+using enum FourPieceLayout;
+using enum CurveReach;
+using enum CurveEllipse;
+using enum CircleWay;
+using enum BarPasses;
+using enum EdgeSnap;
+using enum Turn;
+using Bar = BarGrowth;
+using Shred = ShredGrowth;
+using Speck = SpeckleGrowth;
 
 const StyleRow kStyles[kStyleCount] = {
-    /*   0 */ {"Swap", StyleKind::kSwap},
-    /*   1 */ Pieces("Expand from right", OnePieceRectangle),
-    /*   2 */ Pieces("Expand from left", OnePieceRectangle),
-    /*   3 */ Pieces("Slide in from right", OnePieceRectangle),
-    /*   4 */ Pieces("Slide in from left", OnePieceRectangle),
-    /*   5 */ Pieces("Reveal from left", OnePieceRectangle),
-    /*   6 */ Pieces("Reveal from right", OnePieceRectangle),
-    /*   7 */ Pieces("Expand in from right", OnePieceRectangle),
-    /*   8 */ Pieces("Expand in from left", OnePieceRectangle),
-    /*   9 */ Pieces("Expand in to middle", OnePieceRectangle),
-    /*  10 */ Pieces("Expand out from middle", OnePieceRectangle),
-    /*  11 */ Pieces("Reveal out from middle", OnePieceRectangle),
-    /*  12 */ Pieces("Reveal in from sides", TwoPieceRectangle),
-    /*  13 */ Pieces("Expand in from sides", TwoPieceRectangle),
-    /*  14 */ Pieces("Unroll from left", UnrollRectangle),
-    /*  15 */ Pieces("Unroll from right", UnrollRectangle),
-    /*  16 */ Pieces("Build up from right", BuildUpRectangle),
-    /*  17 */ Pieces("Build up from left", BuildUpRectangle),
-    /*  18 */ Pieces("Expand from bottom", OnePieceRectangle),
-    /*  19 */ Pieces("Expand from top", OnePieceRectangle),
-    /*  20 */ Pieces("Slide in from bottom", OnePieceRectangle),
-    /*  21 */ Pieces("Slide in from top", OnePieceRectangle),
-    /*  22 */ Pieces("Reveal from top", OnePieceRectangle),
-    /*  23 */ Pieces("Reveal from bottom", OnePieceRectangle),
-    /*  24 */ Pieces("Expand in from bottom", OnePieceRectangle),
-    /*  25 */ Pieces("Expand in from top", OnePieceRectangle),
-    /*  26 */ Pieces("Expand in to middle (horiz)", OnePieceRectangle),
-    /*  27 */ Pieces("Expand out from middle (horiz)", OnePieceRectangle),
-    /*  28 */ Pieces("Reveal from middle (horiz)", OnePieceRectangle),
-    /*  29 */ Pieces("Slide in from top / bottom", TwoPieceRectangle),
-    /*  30 */ Pieces("Expand in from top / bottom", TwoPieceRectangle),
-    /*  31 */ Pieces("Unroll from top", UnrollRectangle),
-    /*  32 */ Pieces("Unroll from bottom", UnrollRectangle),
-    /*  33 */ Pieces("Expand from bottom", BuildUpRectangle),
-    /*  34 */ Pieces("Expand in from top", BuildUpRectangle),
-    /*  35 */ Pieces("Expand from bottom right", OnePieceRectangle),
-    /*  36 */ Pieces("Expand from top right", OnePieceRectangle),
-    /*  37 */ Pieces("Expand from top left", OnePieceRectangle),
-    /*  38 */ Pieces("Expand from bottom left", OnePieceRectangle),
-    /*  39 */ Pieces("Slide in from bottom right", OnePieceRectangle),
-    /*  40 */ Pieces("Slide in from top right", OnePieceRectangle),
-    /*  41 */ Pieces("Slide in from top left", OnePieceRectangle),
-    /*  42 */ Pieces("Slide in from bottom left", OnePieceRectangle),
-    /*  43 */ Pieces("Reveal from top left", OnePieceRectangle),
-    /*  44 */ Pieces("Reveal from bottom left", OnePieceRectangle),
-    /*  45 */ Pieces("Reveal from bottom right", OnePieceRectangle),
-    /*  46 */ Pieces("Reveal from top right", OnePieceRectangle),
-    /*  47 */ Pieces("Appear and Contract to top left", OnePieceRectangle),
-    /*  48 */ Pieces("Appear and Contract to bottom left", OnePieceRectangle),
-    /*  49 */ Pieces("Appear and Contract to bottom right", OnePieceRectangle),
-    /*  50 */ Pieces("Appear and Contract to top right", OnePieceRectangle),
-    /*  51 */ Pieces("Appear and Contract to middle", OnePieceRectangle),
-    /*  52 */ Pieces("Expand out from centre", OnePieceRectangle),
-    /*  53 */ Pieces("Reveal out from centre", OnePieceRectangle),
-    /*  54 */ Pieces("Reveal in to centre", FourPieceRectangle),
-    /*  55 */ Pieces("Quarters Reveal in to middle", FourPieceRectangle),
-    /*  56 */ Pieces("Quarters Expand to middle", FourPieceRectangle),
-    /*  57 */ Pieces("Quarters Slide in to middle", FourPieceRectangle),
-    /*  58 */ Clipped("Curved Reveal from left", CurvedRegion),
-    /*  59 */ Clipped("Curved Reveal from right", CurvedRegion),
-    /*  60 */ Clipped("Bars in from right", BarsRegion),
-    /*  61 */ Clipped("Bars in from left", BarsRegion),
-    /*  62 */ Clipped("Bars left then right", BarsRegion),
-    /*  63 */ Clipped("Bars right then left", BarsRegion),
-    /*  64 */ Clipped("Bars from both sides", BarsRegion),
-    /*  65 */ Clipped("Uneven shred from right", ShredRegion),
-    /*  66 */ Clipped("Uneven shred from left", ShredRegion),
-    /*  67 */ Clipped("Uneven shred out from middle (horiz)", ShredRegion),
-    /*  68 */ Clipped("Uneven shred in to middle (horiz)", ShredRegion),
-    /*  69 */ Clipped("Curved Reveal from top", CurvedRegion),
-    /*  70 */ Clipped("Curved Reveal from bottom", CurvedRegion),
-    /*  71 */ Clipped("Bars from bottom", BarsRegion),
-    /*  72 */ Clipped("Bars from top", BarsRegion),
-    /*  73 */ Clipped("Bars top then bottom", BarsRegion),
-    /*  74 */ Clipped("Bars bottom then top", BarsRegion),
-    /*  75 */ Clipped("Bars from top and bottom", BarsRegion),
-    /*  76 */ Clipped("Unven shred from bottom", ShredRegion),
-    /*  77 */ Clipped("Uneven shred from top", ShredRegion),
-    /*  78 */ Clipped("Uneven shred from horizon", ShredRegion),
-    /*  79 */ Clipped("Uneven shred in to horizon", ShredRegion),
-    /*  80 */ Clipped("Curved reveal from top left", CurvedRegion),
-    /*  81 */ Clipped("Curved reveal from top right", CurvedRegion),
-    /*  82 */ Clipped("Curved reveal from bottom left", CurvedRegion),
-    /*  83 */ Clipped("Curved reveal from bottom right", CurvedRegion),
-    /*  84 */ Clipped("Circular reveal from centre", CurvedRegion),
-    /*  85 */ Clipped("Circular reveal to centre", CurvedRegion),
-    /*  86 */ Clipped("Criss Cross reveal from bottom right", BarsRegion),
-    /*  87 */ Clipped("Criss Cross reveal from top right", BarsRegion),
-    /*  88 */ Clipped("Criss Cross reveal from bottom left", BarsRegion),
-    /*  89 */ Clipped("Criss Cross reveal from top left", BarsRegion),
-    /*  90 */ Clipped("Criss Cross reveal bounce from top left", BarsRegion),
-    /*  91 */ Clipped("Criss Cross reveal bounce from bottom left", BarsRegion),
-    /*  92 */ Clipped("Criss Cross reveal bounce from top right", BarsRegion),
-    /*  93 */ Clipped("Criss Cross reveal bounce from bottom right", BarsRegion),
-    /*  94 */ Clipped("Criss Cross reveal from right top and bottom", BarsRegion),
-    /*  95 */ Clipped("Criss Cross reveal from left top and bottom", BarsRegion),
-    /*  96 */ Clipped("Criss Cross reveal from left right and bottom", BarsRegion),
-    /*  97 */ Clipped("Criss Cross reveal from left right and top", BarsRegion),
-    /*  98 */ Clipped("Criss Cross reveal from top left right and bottom", BarsRegion),
-    /*  99 */ Clipped("Criss Cross reveal from bottom left top right", BarsRegion),
-    /* 100 */ Clipped("Uneven shred from bottom and right", ShredRegion),
-    /* 101 */ Clipped("Uneven shred from top and right", ShredRegion),
-    /* 102 */ Clipped("Uneven shred from bottom and left", ShredRegion),
-    /* 103 */ Clipped("Uneven shred from top and left", ShredRegion),
-    /* 104 */ Clipped("Uneven shred from horiz and right", ShredRegion),
-    /* 105 */ Clipped("Uneven shred from horiz and left", ShredRegion),
-    /* 106 */ Clipped("Uneven shred from bottom and vert middle", ShredRegion),
-    /* 107 */ Clipped("Uneven shred from top and vert middle", ShredRegion),
-    /* 108 */ Clipped("Uneven shred from centre", ShredRegion),
-    /* 109 */ Clipped("Uneven shred to centre", ShredRegion),
-    /* 110 */ Clipped("Reveal diagonal from top left", DiagonalRegion),
-    /* 111 */ Clipped("Reveal diagonal from top right", DiagonalRegion),
-    /* 112 */ Clipped("Reveal diagonal from bottom left", DiagonalRegion),
-    /* 113 */ Clipped("Reveal diagonal from bottom right", DiagonalRegion),
-    /* 114 */ Clipped("Diagonal sweep from top left bottom right anticlockwise", DiagonalRegion),
-    /* 115 */ Clipped("Diagonal sweep from top left bottom right clockwise", DiagonalRegion),
-    /* 116 */ Clipped("Starburst clockwise from center", DiagonalRegion),
-    /* 117 */ Clipped("Triangular shred to right", TriangularShredRegion),
-    /* 118 */ Pixels("Fade", FadeStyle),
-    /* 119 */ Pixels("Pivot from top left", PivotStyle),
-    /* 120 */ Pixels("Pivot from bottom left", PivotStyle),
-    /* 121 */ Pixels("Pivot from top right", PivotStyle),
-    /* 122 */ Pixels("Pivot from bottom right", PivotStyle),
-    /* 123 */ Clipped("Speckle appear from right", SpeckleRegion),
-    /* 124 */ Clipped("Speckle appear from left", SpeckleRegion),
-    /* 125 */ Clipped("Speckle appear from bottom", SpeckleRegion),
-    /* 126 */ Clipped("Speckle appear from top", SpeckleRegion),
-    /* 127 */ Clipped("Random squares appear", RandomSquaresRegion),
+    /*   0 */ {"Swap", Swap{}},
+    /*   1 */ {"Expand from right", OnePiece{kExpandFromEnd, kWhole}},
+    /*   2 */ {"Expand from left", OnePiece{kExpandFromStart, kWhole}},
+    /*   3 */ {"Slide in from right", OnePiece{kSlideFromEnd, kWhole}},
+    /*   4 */ {"Slide in from left", OnePiece{kSlideFromStart, kWhole}},
+    /*   5 */ {"Reveal from left", OnePiece{kRevealFromStart, kWhole}},
+    /*   6 */ {"Reveal from right", OnePiece{kRevealFromEnd, kWhole}},
+    /*   7 */ {"Expand in from right", OnePiece{kContractToStart, kWhole}},
+    /*   8 */ {"Expand in from left", OnePiece{kContractToEnd, kWhole}},
+    /*   9 */ {"Expand in to middle", OnePiece{kContractToMiddle, kWhole}},
+    /*  10 */ {"Expand out from middle", OnePiece{kExpandFromMiddle, kWhole}},
+    /*  11 */ {"Reveal out from middle", OnePiece{kRevealFromMiddle, kWhole}},
+    /*  12 */ {"Reveal in from sides", FromBothSides{kWidth, kInPlace}},
+    /*  13 */ {"Expand in from sides", FromBothSides{kWidth, kSqueezed}},
+    /*  14 */ {"Unroll from left", Unroll{kLeft}},
+    /*  15 */ {"Unroll from right", Unroll{kRight}},
+    /*  16 */ {"Build up from right", BuildUp{kLeft}},
+    /*  17 */ {"Build up from left", BuildUp{kRight}},
+    /*  18 */ {"Expand from bottom", OnePiece{kWhole, kExpandFromEnd}},
+    /*  19 */ {"Expand from top", OnePiece{kWhole, kExpandFromStart}},
+    /*  20 */ {"Slide in from bottom", OnePiece{kWhole, kSlideFromEnd}},
+    /*  21 */ {"Slide in from top", OnePiece{kWhole, kSlideFromStart}},
+    /*  22 */ {"Reveal from top", OnePiece{kWhole, kRevealFromStart}},
+    /*  23 */ {"Reveal from bottom", OnePiece{kWhole, kRevealFromEnd}},
+    /*  24 */ {"Expand in from bottom", OnePiece{kWhole, kContractToStart}},
+    /*  25 */ {"Expand in from top", OnePiece{kWhole, kContractToEnd}},
+    /*  26 */ {"Expand in to middle (horiz)", OnePiece{kWhole, kContractToMiddle}},
+    /*  27 */ {"Expand out from middle (horiz)", OnePiece{kWhole, kExpandFromMiddle}},
+    /*  28 */ {"Reveal from middle (horiz)", OnePiece{kWhole, kRevealFromMiddle}},
+    /*  29 */ {"Slide in from top / bottom", FromBothSides{kHeight, kInPlace}},
+    /*  30 */ {"Expand in from top / bottom", FromBothSides{kHeight, kSqueezed}},
+    /*  31 */ {"Unroll from top", Unroll{kTop}},
+    /*  32 */ {"Unroll from bottom", Unroll{kBottom}},
+    /*  33 */ {"Expand from bottom", BuildUp{kTop}},
+    /*  34 */ {"Expand in from top", BuildUp{kBottom}},
+    /*  35 */ {"Expand from bottom right", OnePiece{kExpandFromEnd, kExpandFromEnd}},
+    /*  36 */ {"Expand from top right", OnePiece{kExpandFromEnd, kExpandFromStart}},
+    /*  37 */ {"Expand from top left", OnePiece{kExpandFromStart, kExpandFromStart}},
+    /*  38 */ {"Expand from bottom left", OnePiece{kExpandFromStart, kExpandFromEnd}},
+    /*  39 */ {"Slide in from bottom right", OnePiece{kSlideFromEnd, kSlideFromEnd}},
+    /*  40 */ {"Slide in from top right", OnePiece{kSlideFromEnd, kSlideFromStart}},
+    /*  41 */ {"Slide in from top left", OnePiece{kSlideFromStart, kSlideFromStart}},
+    /*  42 */ {"Slide in from bottom left", OnePiece{kSlideFromStart, kSlideFromEnd}},
+    /*  43 */ {"Reveal from top left", OnePiece{kRevealFromStart, kRevealFromStart}},
+    /*  44 */ {"Reveal from bottom left", OnePiece{kRevealFromStart, kRevealFromEnd}},
+    /*  45 */ {"Reveal from bottom right", OnePiece{kRevealFromEnd, kRevealFromEnd}},
+    /*  46 */ {"Reveal from top right", OnePiece{kRevealFromEnd, kRevealFromStart}},
+    /*  47 */ {"Appear and Contract to top left", OnePiece{kContractToStart, kContractToStart}},
+    /*  48 */ {"Appear and Contract to bottom left", OnePiece{kContractToStart, kContractToEnd}},
+    /*  49 */ {"Appear and Contract to bottom right", OnePiece{kContractToEnd, kContractToEnd}},
+    /*  50 */ {"Appear and Contract to top right", OnePiece{kContractToEnd, kContractToStart}},
+    /*  51 */ {"Appear and Contract to middle", OnePiece{kContractToMiddle, kContractToMiddle}},
+    /*  52 */ {"Expand out from centre", OnePiece{kExpandFromMiddle, kExpandFromMiddle}},
+    /*  53 */ {"Reveal out from centre", OnePiece{kRevealFromMiddle, kRevealFromMiddle}},
+    /*  54 */ {"Reveal in to centre", FourPieces{kEdgesInToCentre}},
+    /*  55 */ {"Quarters Reveal in to middle", FourPieces{kCornersInPlace}},
+    /*  56 */ {"Quarters Expand to middle", FourPieces{kCornersSqueezed}},
+    /*  57 */ {"Quarters Slide in to middle", FourPieces{kQuartersSlideIn}},
+    /*  58 */ {"Curved Reveal from left", Curved{kFromStart, kAcross, kWidthCircle}},
+    /*  59 */ {"Curved Reveal from right", Curved{kFromEnd, kAcross, kWidthCircle}},
+    /*  60 */ {"Bars in from right", Bars{{Bar::kFromEnd, Bar::kNone}}},
+    /*  61 */ {"Bars in from left", Bars{{Bar::kFromStart, Bar::kNone}}},
+    /*  62 */ {"Bars left then right", Bars{{Bar::kStartThenEnd, Bar::kNone}}},
+    /*  63 */ {"Bars right then left", Bars{{Bar::kEndThenStart, Bar::kNone}}},
+    /*  64 */ {"Bars from both sides", Bars{{Bar::kFromBothEdges, Bar::kNone, kOnePass, kNoSnap}}},
+    /*  65 */ {"Uneven shred from right", Shreds{Shred::kFromEnd, Shred::kNone}},
+    /*  66 */ {"Uneven shred from left", Shreds{Shred::kFromStart, Shred::kNone}},
+    /*  67 */ {"Uneven shred out from middle (horiz)", Shreds{Shred::kOutFromMiddle, Shred::kNone}},
+    /*  68 */ {"Uneven shred in to middle (horiz)", Shreds{Shred::kInFromEdges, Shred::kNone}},
+    /*  69 */ {"Curved Reveal from top", Curved{kAcross, kFromStart, kHeightCircle}},
+    /*  70 */ {"Curved Reveal from bottom", Curved{kAcross, kFromEnd, kHeightCircle}},
+    /*  71 */ {"Bars from bottom", Bars{{Bar::kNone, Bar::kFromEnd}}},
+    /*  72 */ {"Bars from top", Bars{{Bar::kNone, Bar::kFromStart}}},
+    /*  73 */ {"Bars top then bottom", Bars{{Bar::kNone, Bar::kStartThenEnd}}},
+    /*  74 */ {"Bars bottom then top", Bars{{Bar::kNone, Bar::kEndThenStart}}},
+    /*  75 */ {"Bars from top and bottom",
+              Bars{{Bar::kNone, Bar::kFromBothEdges, kOnePass, kNoSnap}}},
+    /*  76 */ {"Unven shred from bottom", Shreds{Shred::kNone, Shred::kFromEnd}},
+    /*  77 */ {"Uneven shred from top", Shreds{Shred::kNone, Shred::kFromStart}},
+    /*  78 */ {"Uneven shred from horizon", Shreds{Shred::kNone, Shred::kOutFromMiddle}},
+    /*  79 */ {"Uneven shred in to horizon", Shreds{Shred::kNone, Shred::kInFromEdges}},
+    /*  80 */ {"Curved reveal from top left", Curved{kFromStart, kFromStart, kViewEllipse}},
+    /*  81 */ {"Curved reveal from top right", Curved{kFromEnd, kFromStart, kViewEllipse}},
+    /*  82 */ {"Curved reveal from bottom left", Curved{kFromStart, kFromEnd, kViewEllipse}},
+    /*  83 */ {"Curved reveal from bottom right", Curved{kFromEnd, kFromEnd, kHeightCircle}},
+    /*  84 */ {"Circular reveal from centre", Circular{kOutFromCentre}},
+    /*  85 */ {"Circular reveal to centre", Circular{kInToCentre}},
+    /*  86 */ {"Criss Cross reveal from bottom right", Bars{{Bar::kFromEnd, Bar::kFromEnd}}},
+    /*  87 */ {"Criss Cross reveal from top right", Bars{{Bar::kFromEnd, Bar::kFromStart}}},
+    /*  88 */ {"Criss Cross reveal from bottom left", Bars{{Bar::kFromStart, Bar::kFromEnd}}},
+    /*  89 */ {"Criss Cross reveal from top left", Bars{{Bar::kFromStart, Bar::kFromStart}}},
+    /*  90 */ {"Criss Cross reveal bounce from top left",
+              Bars{{Bar::kStartThenEnd, Bar::kStartThenEnd}}},
+    /*  91 */ {"Criss Cross reveal bounce from bottom left",
+              Bars{{Bar::kStartThenEnd, Bar::kEndThenStart}}},
+    /*  92 */ {"Criss Cross reveal bounce from top right",
+              Bars{{Bar::kEndThenStart, Bar::kStartThenEnd}}},
+    /*  93 */ {"Criss Cross reveal bounce from bottom right",
+              Bars{{Bar::kEndThenStart, Bar::kEndThenStart}}},
+    /*  94 */ {"Criss Cross reveal from right top and bottom",
+              Bars{{Bar::kFromEnd, Bar::kFromBothEdges, kOnePass}}},
+    /*  95 */ {"Criss Cross reveal from left top and bottom",
+              Bars{{Bar::kFromStart, Bar::kFromBothEdges, kOnePass}}},
+    /*  96 */ {"Criss Cross reveal from left right and bottom",
+              Bars{{Bar::kFromBothEdges, Bar::kFromEnd, kOnePass}}},
+    /*  97 */ {"Criss Cross reveal from left right and top",
+              Bars{{Bar::kFromBothEdges, Bar::kFromStart, kOnePass}}},
+    /*  98 */ {"Criss Cross reveal from top left right and bottom",
+              Bars{{Bar::kFromBothEdges, Bar::kFromBothEdges, kOnePass, kNoSnap}}},
+    /*  99 */ {"Criss Cross reveal from bottom left top right",
+              Bars{{Bar::kFromEnd, Bar::kFromEnd}, BarLattice{Bar::kFromStart, Bar::kFromStart}}},
+    /* 100 */ {"Uneven shred from bottom and right", Shreds{Shred::kFromEnd, Shred::kFromEnd}},
+    /* 101 */ {"Uneven shred from top and right", Shreds{Shred::kFromEnd, Shred::kFromStart}},
+    /* 102 */ {"Uneven shred from bottom and left", Shreds{Shred::kFromStart, Shred::kFromEnd}},
+    /* 103 */ {"Uneven shred from top and left", Shreds{Shred::kFromStart, Shred::kFromStart}},
+    /* 104 */ {"Uneven shred from horiz and right", Shreds{Shred::kFromEnd, Shred::kOutFromMiddle}},
+    /* 105 */ {"Uneven shred from horiz and left",
+              Shreds{Shred::kFromStart, Shred::kOutFromMiddle}},
+    /* 106 */ {"Uneven shred from bottom and vert middle",
+              Shreds{Shred::kOutFromMiddle, Shred::kFromEnd}},
+    /* 107 */ {"Uneven shred from top and vert middle",
+              Shreds{Shred::kOutFromMiddle, Shred::kFromStart}},
+    /* 108 */ {"Uneven shred from centre", Shreds{Shred::kOutFromMiddle, Shred::kOutFromMiddle}},
+    /* 109 */ {"Uneven shred to centre", Shreds{Shred::kInFromEdges, Shred::kInFromEdges}},
+    /* 110 */ {"Reveal diagonal from top left", DiagonalReveal{kTopLeft}},
+    /* 111 */ {"Reveal diagonal from top right", DiagonalReveal{kTopRight}},
+    /* 112 */ {"Reveal diagonal from bottom left", DiagonalReveal{kBottomLeft}},
+    /* 113 */ {"Reveal diagonal from bottom right", DiagonalReveal{kBottomRight}},
+    /* 114 */ {"Diagonal sweep from top left bottom right anticlockwise",
+              DiagonalSweep{kAnticlockwise}},
+    /* 115 */ {"Diagonal sweep from top left bottom right clockwise", DiagonalSweep{kClockwise}},
+    /* 116 */ {"Starburst clockwise from center", Starburst{}},
+    /* 117 */ {"Triangular shred to right", TriangularShred{}},
+    /* 118 */ {"Fade", Fade{}},
+    /* 119 */ {"Pivot from top left", Pivot{kTopLeft}},
+    /* 120 */ {"Pivot from bottom left", Pivot{kBottomLeft}},
+    /* 121 */ {"Pivot from top right", Pivot{kTopRight}},
+    /* 122 */ {"Pivot from bottom right", Pivot{kBottomRight}},
+    /* 123 */ {"Speckle appear from right", Speckle{Speck::kFromEnd, Speck::kNone}},
+    /* 124 */ {"Speckle appear from left", Speckle{Speck::kFromStart, Speck::kNone}},
+    /* 125 */ {"Speckle appear from bottom", Speckle{Speck::kNone, Speck::kFromEnd}},
+    /* 126 */ {"Speckle appear from top", Speckle{Speck::kNone, Speck::kFromStart}},
+    /* 127 */ {"Random squares appear", RandomSquares{}},
 };
 
 bool EqualIgnoringCase(const std::string& a, const char* b) {
@@ -182,6 +207,39 @@ int StyleByName(const std::string& name) {
   for (int i = 0; i < kStyleCount; ++i)
     if (EqualIgnoringCase(name, kStyles[i].name)) return i;
   return -1;
+}
+
+// Each family type has the one drawing function of its kind.
+RectanglePlan PiecesOf(const StyleRow& row, const FrameExtents& e) {
+  return std::visit(
+      [&](const auto& f) {
+        if constexpr (KindOf<std::decay_t<decltype(f)>>() == StyleKind::kRectangle)
+          return Pieces(f, e);
+        else
+          return RectanglePlan{};
+      },
+      row.family);
+}
+
+std::optional<Region> RegionOf(const StyleRow& row, const FrameExtents& e) {
+  return std::visit(
+      [&](const auto& f) -> std::optional<Region> {
+        if constexpr (KindOf<std::decay_t<decltype(f)>>() == StyleKind::kRegion)
+          return Clip(f, e);
+        else
+          return std::nullopt;
+      },
+      row.family);
+}
+
+void DrawPixelsOf(const StyleRow& row, const FrameExtents& e, Bitmap& screen,
+                  const Bitmap& newImage, const Bitmap* oldImage) {
+  std::visit(
+      [&](const auto& f) {
+        if constexpr (KindOf<std::decay_t<decltype(f)>>() == StyleKind::kPixel)
+          DrawPixels(f, e, screen, newImage, oldImage);
+      },
+      row.family);
 }
 
 }  // namespace ls

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "TransitionView/StyleCatalogue.h"
 #include "platform/app/Thread.h"
 #include "platform/graphics/Draw.h"
 

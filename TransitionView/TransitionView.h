@@ -2,7 +2,7 @@
 // TTransitionView: the picture view of the show. It shows one picture at a
 // time, composed over a colour and a background with an optional caption, and
 // changes from the picture on screen to the next one with an animated
-// transition in one of 128 styles.
+// transition in one of the styles of the catalogue (StyleCatalogue.h).
 //
 // The view fills the client area of its Window and paints itself through an
 // off-screen buffer, so a repaint is one copy to the screen and never
@@ -56,7 +56,7 @@ enum class TThreadPriority : uint8_t {
   tpTimeCritical
 };
 
-// A transition style number, 0..127 (the setter keeps any byte).
+// A transition style number, below kStyleCount (the setter keeps any byte).
 using TShowStyle = uint8_t;
 
 using TNotifyEvent = std::function<void()>;
@@ -155,7 +155,7 @@ class TCustomTransitionView : private FrameHost {
   // ---- Transition settings.
   TShowStyle Style() const { return Style_; }
   void SetStyle(TShowStyle v);
-  // The name of the current style; "" for a style above 127.
+  // The name of the current style; "" for a number past the catalogue.
   std::string StyleName() const;
   // Selects the first style of that name, ignoring case; an unknown name
   // changes nothing.

@@ -1,6 +1,7 @@
 // The catalogue as a whole: invariants over every style, the one-piece
-// rectangle styles against a reference written out here, and the shapes of
-// the region styles' worked examples.
+// rectangle styles and the pivots against a reference written out here,
+// mirror-image styles against each other, and the shapes of the region
+// styles' worked examples.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <map>
 
 #include "TransitionView/DrawFrame.h"
+#include "TransitionView/PixelStyles.h"
 #include "TransitionView/StyleCatalogue.h"
 #include "platform/random/Random.h"
 #include "tests/transitions/FrameTestSupport.h"
@@ -22,7 +24,20 @@ using test::OldPicture;
 using test::RunFrame;
 
 bool IsOnePieceRectangle(int s) {
-  return (s >= 1 && s <= 11) || (s >= 18 && s <= 28) || (s >= 35 && s <= 53);
+  return std::holds_alternative<family::OnePiece>(StyleRowOf(s).family);
+}
+
+// The region flipped across the middle of the width and/or the height of
+// the W x H view.
+Region Flipped(const Region& region, int W, int H, bool acrossWidth, bool acrossHeight) {
+  Region flipped(Rect{0, 0, W, H});
+  for (int y = 0; y < H; ++y)
+    for (const Span& s : region.RowSpans(y)) {
+      const int top = acrossHeight ? H - 1 - y : y;
+      flipped.AddRect(acrossWidth ? Rect{W - s.x1, top, W - s.x0, top + 1}
+                                  : Rect{s.x0, top, s.x1, top + 1});
+    }
+  return flipped;
 }
 
 TEST(Catalogue, EveryStyleEndsOnTheNewImage) {
@@ -192,7 +207,7 @@ TEST(Catalogue, TriangularShredGrowsFromTheCellCorners) {
   const FrameExtents end = ComputeExtents(1024, 768, 100, 4);
   // a = 204 and b = 153 reach twice a cell: every cell is covered, but for
   // the odd far-corner pixel whose centre lies just past a slanted edge.
-  const auto full = TriangularShredRegion(117, end);
+  const auto full = RegionOf(StyleRowOf(117), end);
   ASSERT_TRUE(full.has_value());
   EXPECT_GE(full->Area(), int64_t{1024} * 768 - 100);
   for (int i = 0; i < 10; ++i)
@@ -201,7 +216,7 @@ TEST(Catalogue, TriangularShredGrowsFromTheCellCorners) {
       EXPECT_TRUE(full->Contains(x + 101, y + 75)) << x << "," << y;
     }
   // Early on each triangle sits in the top-left corner of its cell.
-  const auto early = TriangularShredRegion(117, ComputeExtents(1024, 768, 10, 4));
+  const auto early = RegionOf(StyleRowOf(117), ComputeExtents(1024, 768, 10, 4));
   ASSERT_TRUE(early.has_value());
   const int columns[] = {0, 102, 204, 307, 409, 512, 614, 716, 819, 921};
   const int rows[] = {0, 76, 153, 230, 307, 384, 460, 537, 614, 691};
@@ -223,22 +238,64 @@ TEST(Catalogue, CurvedRevealFromBottomRightHasACircularCorner) {
   // leading corner is a quarter circle, so it is no mirror image of 80.
   const int W = 200, H = 100;
   const FrameExtents e = ComputeExtents(W, H, 40, 4);
-  const auto r80 = CurvedRegion(80, e);
-  const auto r83 = CurvedRegion(83, e);
+  const auto r80 = RegionOf(StyleRowOf(80), e);
+  const auto r83 = RegionOf(StyleRowOf(83), e);
   ASSERT_TRUE(r80 && r83);
-  Region mirrored(Rect{0, 0, W, H});
-  for (int y = 0; y < H; ++y)
-    for (const Span& s : r80->RowSpans(y)) mirrored.AddRect({W - s.x1, H - 1 - y, W - s.x0, H - y});
-  EXPECT_FALSE(mirrored == *r83);
+  EXPECT_FALSE(Flipped(*r80, W, H, true, true) == *r83);
   EXPECT_GT(r83->Area(), 0);
+}
+
+// Styles named for opposite edges or corners: the region of one, flipped,
+// is that of the other. W and H end in 5, so the bar lattices are symmetric
+// as well; the speckles draw the same numbers in the same order. (Slanted
+// triangle edges are not mirror-exact pixel for pixel, so no diagonals.)
+TEST(Catalogue, MirrorImageStylesHaveMirroredRegions) {
+  struct Pair {
+    int style, mirror;
+    bool acrossWidth, acrossHeight;
+  };
+  const Pair pairs[] = {
+      {58, 59, true, false},   {69, 70, false, true},   {80, 81, true, false},
+      {80, 82, false, true},   {60, 61, true, false},   {62, 63, true, false},
+      {71, 72, false, true},   {73, 74, false, true},   {86, 89, true, true},
+      {87, 88, true, true},    {90, 93, true, true},    {91, 92, true, true},
+      {94, 95, true, false},   {96, 97, false, true},   {123, 124, true, false},
+      {125, 126, false, true},
+  };
+  const int W = 95, H = 65;
+  for (int p : {20, 45, 70}) {
+    const FrameExtents e = ComputeExtents(W, H, p, 4);
+    for (const Pair& pair : pairs) {
+      SharedRandom().SetBaseSeed(static_cast<uint64_t>(p));
+      const auto region = RegionOf(StyleRowOf(pair.style), e);
+      SharedRandom().SetBaseSeed(static_cast<uint64_t>(p));
+      const auto mirror = RegionOf(StyleRowOf(pair.mirror), e);
+      ASSERT_TRUE(region && mirror) << pair.style;
+      EXPECT_TRUE(Flipped(*region, W, H, pair.acrossWidth, pair.acrossHeight) == *mirror)
+          << pair.style << " and " << pair.mirror << " at p " << p;
+    }
+  }
+}
+
+TEST(Catalogue, PivotsTurnAboutAPointOutsideTheirCorner) {
+  const int W = 40, H = 30;
+  const Bitmap oldImage = OldPicture(W, H), newImage = NewPicture(W, H);
+  const struct {
+    int style, cx, cy;
+  } pivots[] = {{119, -1, -1}, {120, -1, H}, {121, W, -1}, {122, W, H}};
+  for (const auto& pivot : pivots) {
+    Bitmap expected = oldImage;
+    PivotRotate(expected, newImage, pivot.cx, pivot.cy, PivotAngle(30));
+    EXPECT_EQ(RunFrame(oldImage, newImage, pivot.style, 30).frame, expected) << pivot.style;
+  }
 }
 
 TEST(Catalogue, CrissCrossFromBottomLeftTopRightIsTheOverlapOfTwoLattices) {
   const int W = 90, H = 60;
   const FrameExtents e = ComputeExtents(W, H, 30, 4);
-  auto a = BarsRegion(86, e);  // BarsRgn(2X, 2Y, ..., 1, 1)
-  auto b = BarsRegion(89, e);  // BarsRgn(2X, 2Y, ..., 2, 2)
-  auto both = BarsRegion(99, e);
+  auto a = RegionOf(StyleRowOf(86), e);  // both lattices from the end
+  auto b = RegionOf(StyleRowOf(89), e);  // both lattices from the start
+  auto both = RegionOf(StyleRowOf(99), e);
   ASSERT_TRUE(a && b && both);
   a->Intersect(*b);
   EXPECT_TRUE(*both == *a);

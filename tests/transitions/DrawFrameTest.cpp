@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TransitionView/DrawFrame.h"
+#include "TransitionView/StyleCatalogue.h"
 #include "tests/transitions/FrameTestSupport.h"
 
 namespace ls {
@@ -163,7 +164,7 @@ TEST(DrawFrame, SwapWithHandlerLeavesTheFrameToIt) {
 
 TEST(DrawFrame, StyleBeyondTheTableLeavesTheOldImageAndReportsNothing) {
   const Bitmap oldImage = OldPicture(20, 10), newImage = NewPicture(20, 10);
-  for (int style : {128, 200, 255}) {
+  for (int style : {kStyleCount, 200, 255}) {
     auto run = RunFrame(oldImage, newImage, style, 50);
     EXPECT_EQ(run.frame, oldImage) << style;
     EXPECT_EQ(run.host.events, std::vector<std::string>{"before"}) << style;

@@ -24,8 +24,12 @@ std::vector<Span> Row(const Region& r, int y) {
   return {s.begin(), s.end()};
 }
 
+constexpr BarGrowth kNoBars = BarGrowth::kNone;
+constexpr ShredGrowth kNoShreds = ShredGrowth::kNone;
+constexpr SpeckleGrowth kNoSpeckles = SpeckleGrowth::kNone;
+
 TEST(BarsRgn, FirstHalfGrowsEveryOtherBarFromTheRight) {
-  const auto r = BarsRgn(512, 0, 1024, 768, 46, 1, 0);
+  const auto r = BarsRgn(512, 0, 1024, 768, 46, BarGrowth::kFromEnd, kNoBars);
   ASSERT_TRUE(r.has_value());
   Region expected(Rect{0, 0, 1024, 768});
   for (int y = 0; y <= 770; y += 10) expected.AddRect({512, y, 1024, y + 5});
@@ -35,17 +39,17 @@ TEST(BarsRgn, FirstHalfGrowsEveryOtherBarFromTheRight) {
 }
 
 TEST(BarsRgn, BarsWithinSnapOfTheFarEdgeAreCompleted) {
-  const auto r = BarsRgn(984, 0, 1024, 768, 46, 1, 0);  // 984 + 46 > 1024
+  const auto r = BarsRgn(984, 0, 1024, 768, 46, BarGrowth::kFromEnd, kNoBars);  // 984 + 46 > 1024
   ASSERT_TRUE(r.has_value());
   for (int y = 0; y < 768; y += 10) EXPECT_EQ(Row(*r, y), (std::vector<Span>{{0, 1024}})) << y;
   EXPECT_TRUE(Row(*r, 7).empty());
   // Without the snap the bars stop short of the left edge.
-  const auto unsnapped = BarsRgn(984, 0, 1024, 768, 0, 1, 0);
+  const auto unsnapped = BarsRgn(984, 0, 1024, 768, 0, BarGrowth::kFromEnd, kNoBars);
   EXPECT_EQ(Row(*unsnapped, 0), (std::vector<Span>{{40, 1024}}));
 }
 
 TEST(BarsRgn, SecondHalfCompletesTheBarsAboveAndGrowsTheOnesBetween) {
-  const auto r = BarsRgn(1536, 0, 1024, 768, 46, 1, 0);
+  const auto r = BarsRgn(1536, 0, 1024, 768, 46, BarGrowth::kFromEnd, kNoBars);
   ASSERT_TRUE(r.has_value());
   Region expected(Rect{0, 0, 1024, 768});
   for (int y = 5; y <= 765; y += 10) {
@@ -53,25 +57,25 @@ TEST(BarsRgn, SecondHalfCompletesTheBarsAboveAndGrowsTheOnesBetween) {
     expected.AddRect({512, y, 1024, y + 5});
   }
   EXPECT_TRUE(*r == expected);
-  // Kind 2 grows the ones between from the left edge instead.
-  const auto left = BarsRgn(1536, 0, 1024, 768, 46, 2, 0);
+  // From the start, the ones between grow from the left edge instead.
+  const auto left = BarsRgn(1536, 0, 1024, 768, 46, BarGrowth::kFromStart, kNoBars);
   EXPECT_EQ(Row(*left, 5), (std::vector<Span>{{0, 512}}));
 }
 
-TEST(BarsRgn, KindZeroMakesNoBarsAlongThatAxis) {
+TEST(BarsRgn, NoGrowthMakesNoBarsAlongThatAxis) {
   for (int a : {0, 300, 1536}) {
-    const auto r = BarsRgn(a, 200, 1024, 768, 46, 0, 1);
+    const auto r = BarsRgn(a, 200, 1024, 768, 46, kNoBars, BarGrowth::kFromEnd);
     ASSERT_TRUE(r.has_value());
     // Only vertical bars from the bottom: (x, 568, x + 5, 768).
     EXPECT_TRUE(Row(*r, 0).empty()) << a;
     EXPECT_EQ(Row(*r, 600).size(), 103u) << a;
     EXPECT_EQ(Row(*r, 600).front(), (Span{0, 5})) << a;
   }
-  EXPECT_FALSE(BarsRgn(300, 200, 1024, 768, 46, 0, 0).has_value());
+  EXPECT_FALSE(BarsRgn(300, 200, 1024, 768, 46, kNoBars, kNoBars).has_value());
 }
 
-TEST(BarsRgn, KindThreeGrowsEvenAndOddBarsFromOppositeEdges) {
-  const auto r = BarsRgn(30, 0, 100, 20, 0, 3, 0);
+TEST(BarsRgn, FromBothEdgesGrowsEvenAndOddBarsFromOppositeEdges) {
+  const auto r = BarsRgn(30, 0, 100, 20, 0, BarGrowth::kFromBothEdges, kNoBars);
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(Row(*r, 0), (std::vector<Span>{{70, 100}}));
   EXPECT_EQ(Row(*r, 5), (std::vector<Span>{{0, 30}}));
@@ -79,10 +83,13 @@ TEST(BarsRgn, KindThreeGrowsEvenAndOddBarsFromOppositeEdges) {
   EXPECT_EQ(Row(*r, 19), (std::vector<Span>{{0, 30}}));
 }
 
+constexpr ShredGrowth kShredGrowths[] = {ShredGrowth::kFromEnd, ShredGrowth::kFromStart,
+                                         ShredGrowth::kOutFromMiddle, ShredGrowth::kInFromEdges};
+
 TEST(ShredRgn, StripEndsJitterWithinASeventhOfTheWidth) {
   SharedRandom().SetBaseSeed(3);
   // H a multiple of 5, so strips do not overlap and each row is one strip.
-  const auto r = ShredRgn(10, 0, 1024, 500, 1, 0);
+  const auto r = ShredRgn(10, 0, 1024, 500, ShredGrowth::kFromEnd, kNoShreds);
   ASSERT_TRUE(r.has_value());
   std::set<int> ends;
   int deepest = 1024;
@@ -104,19 +111,19 @@ TEST(ShredRgn, StripEndsJitterWithinASeventhOfTheWidth) {
 }
 
 TEST(ShredRgn, AtFullExtentStripsMeetExactlyAndCoverTheView) {
-  for (int kind = 1; kind <= 4; ++kind) {
-    const auto h = ShredRgn(1024, 0, 1024, 768, kind, 0);
+  for (ShredGrowth kind : kShredGrowths) {
+    const auto h = ShredRgn(1024, 0, 1024, 768, kind, kNoShreds);
     ASSERT_TRUE(h.has_value());
-    EXPECT_EQ(h->Area(), int64_t{1024} * 768) << kind;
-    const auto v = ShredRgn(0, 768, 1024, 768, 0, kind);
+    EXPECT_EQ(h->Area(), int64_t{1024} * 768) << static_cast<int>(kind);
+    const auto v = ShredRgn(0, 768, 1024, 768, kNoShreds, kind);
     ASSERT_TRUE(v.has_value());
-    EXPECT_EQ(v->Area(), int64_t{1024} * 768) << kind;
+    EXPECT_EQ(v->Area(), int64_t{1024} * 768) << static_cast<int>(kind);
   }
-  EXPECT_FALSE(ShredRgn(500, 300, 1024, 768, 0, 0).has_value());
+  EXPECT_FALSE(ShredRgn(500, 300, 1024, 768, kNoShreds, kNoShreds).has_value());
 }
 
 // The vertical strips built one by one, literally.
-std::optional<Region> ShredColumnsReference(int B, int W, int H, int kind) {
+std::optional<Region> ShredColumnsReference(int B, int W, int H, ShredGrowth kind) {
   const int c = B < H ? H / 7 : 0;
   std::optional<Region> r;
   auto add = [&](int l, int t, int rt, int b) {
@@ -127,11 +134,11 @@ std::optional<Region> ShredColumnsReference(int B, int W, int H, int kind) {
     const int right = x + 5 + W % 5;
     const int r1 = SharedRandom().Next(c), r2 = SharedRandom().Next(c);
     const int r3 = SharedRandom().Next(c), r4 = SharedRandom().Next(c);
-    if (kind == 1) {
+    if (kind == ShredGrowth::kFromEnd) {
       add(x, H - B + r1 - r2, right, H);
-    } else if (kind == 2) {
+    } else if (kind == ShredGrowth::kFromStart) {
       add(x, 0, right, B + r1 - r2);
-    } else if (kind == 3) {
+    } else if (kind == ShredGrowth::kOutFromMiddle) {
       add(x, (H - B + r1 - r2) / 2, right, H / 2);
       add(x, H / 2, right, (H + B + r3 - r4) / 2);
     } else {
@@ -143,28 +150,29 @@ std::optional<Region> ShredColumnsReference(int B, int W, int H, int kind) {
 }
 
 TEST(ShredRgn, ColumnsMatchTheirOneByOneConstruction) {
-  for (int kind = 1; kind <= 4; ++kind)
+  for (ShredGrowth kind : kShredGrowths)
     for (auto [B, W, H] : {std::tuple{0, 300, 200}, {1, 301, 201}, {77, 303, 200}, {150, 97, 203},
                            {199, 50, 200}, {203, 52, 203}, {400, 40, 203}, {3, 12, 5}}) {
-      SharedRandom().SetBaseSeed(static_cast<uint64_t>(B * 7 + W + kind));
+      const int k = static_cast<int>(kind);
+      SharedRandom().SetBaseSeed(static_cast<uint64_t>(B * 7 + W + k));
       const auto expected = ShredColumnsReference(B, W, H, kind);
-      SharedRandom().SetBaseSeed(static_cast<uint64_t>(B * 7 + W + kind));
-      const auto built = ShredRgn(0, B, W, H, 0, kind);
+      SharedRandom().SetBaseSeed(static_cast<uint64_t>(B * 7 + W + k));
+      const auto built = ShredRgn(0, B, W, H, kNoShreds, kind);
       ASSERT_EQ(built.has_value(), expected.has_value());
-      EXPECT_TRUE(*built == *expected) << kind << " " << B << " " << W << "x" << H;
+      EXPECT_TRUE(*built == *expected) << k << " " << B << " " << W << "x" << H;
     }
 }
 
 TEST(ShredRgn, LastStripReachesTheBottomEdge) {
   // H mod 5 = 3: every strip is 8 rows deep, and the last reaches row 767.
-  const auto r = ShredRgn(1024, 0, 1024, 768, 2, 0);
+  const auto r = ShredRgn(1024, 0, 1024, 768, ShredGrowth::kFromStart, kNoShreds);
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(Row(*r, 767), (std::vector<Span>{{0, 1024}}));
 }
 
 TEST(SpeckleRgn, RowsHoldTheSolidPartAndSquaresAhead) {
   SharedRandom().SetBaseSeed(5);
-  const auto r = SpeckleRgn(300, 0, 1024, 768, 2, 0);
+  const auto r = SpeckleRgn(300, 0, 1024, 768, SpeckleGrowth::kFromStart, kNoSpeckles);
   ASSERT_TRUE(r.has_value());
   // e = 102, f = 5, n = 20, t = 15: rows of 5 pixels every 2 pixels, each with
   // (0, y, 300, y + 5) and always the squares up to 310; nothing beyond 400.
@@ -186,7 +194,7 @@ TEST(SpeckleRgn, RowsHoldTheSolidPartAndSquaresAhead) {
 }
 
 // The columns built one by one, literally: solid part, then squares.
-std::optional<Region> SpeckleColumnsReference(int B, int W, int H, int kind) {
+std::optional<Region> SpeckleColumnsReference(int B, int W, int H, SpeckleGrowth kind) {
   const int e = B < H ? H / 10 : 0;
   const int f = std::max(e / 20, 2), n = e / f, t = ((3 * e) / f) / 4;
   std::optional<Region> r;
@@ -195,10 +203,10 @@ std::optional<Region> SpeckleColumnsReference(int B, int W, int H, int kind) {
     r->AddRect(rect);
   };
   for (int x = 0; x < W; x += f / 2) {
-    add(kind == 1 ? Rect{x, H - B, x + f, H} : Rect{x, 0, x + f, B});
+    add(kind == SpeckleGrowth::kFromEnd ? Rect{x, H - B, x + f, H} : Rect{x, 0, x + f, B});
     for (int i = n; i >= 1; --i) {
       if (SharedRandom().Next(i) > (i <= t ? 1 : 0)) continue;
-      add(kind == 1 ? Rect{x, H - B - i * f, x + f, H - B - i * f + f}
+      add(kind == SpeckleGrowth::kFromEnd ? Rect{x, H - B - i * f, x + f, H - B - i * f + f}
                     : Rect{x, B + i * f - f, x + f, B + i * f});
     }
   }
@@ -206,22 +214,23 @@ std::optional<Region> SpeckleColumnsReference(int B, int W, int H, int kind) {
 }
 
 TEST(SpeckleRgn, ColumnsMatchTheirOneByOneConstruction) {
-  for (int kind : {1, 2})
+  for (SpeckleGrowth kind : {SpeckleGrowth::kFromEnd, SpeckleGrowth::kFromStart})
     for (auto [B, W, H] : {std::tuple{0, 300, 200}, {77, 301, 200}, {150, 97, 203}, {203, 50, 203}}) {
-      SharedRandom().SetBaseSeed(static_cast<uint64_t>(B + W + kind));
+      const int k = static_cast<int>(kind);
+      SharedRandom().SetBaseSeed(static_cast<uint64_t>(B + W + k));
       const auto expected = SpeckleColumnsReference(B, W, H, kind);
-      SharedRandom().SetBaseSeed(static_cast<uint64_t>(B + W + kind));
-      const auto built = SpeckleRgn(0, B, W, H, 0, kind);
+      SharedRandom().SetBaseSeed(static_cast<uint64_t>(B + W + k));
+      const auto built = SpeckleRgn(0, B, W, H, kNoSpeckles, kind);
       ASSERT_EQ(built.has_value(), expected.has_value());
-      EXPECT_TRUE(*built == *expected) << kind << " " << B << " " << W << "x" << H;
+      EXPECT_TRUE(*built == *expected) << k << " " << B << " " << W << "x" << H;
     }
 }
 
 TEST(SpeckleRgn, AtFullExtentOnlyTheSolidPartRemains) {
-  const auto r = SpeckleRgn(0, 768, 1024, 768, 0, 1);
+  const auto r = SpeckleRgn(0, 768, 1024, 768, kNoSpeckles, SpeckleGrowth::kFromEnd);
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->Area(), int64_t{1024} * 768);
-  const auto top = SpeckleRgn(0, 0, 1024, 768, 0, 2);  // nothing grown yet from the top
+  const auto top = SpeckleRgn(0, 0, 1024, 768, kNoSpeckles, SpeckleGrowth::kFromStart);  // nothing grown yet from the top
   ASSERT_TRUE(top.has_value());
   // Only the nearest squares (always added) ahead of the edge at row 0.
   EXPECT_EQ(Row(*top, 0), (std::vector<Span>{{0, 1024}}));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TransitionView/DrawFrame.h"
+#include "TransitionView/StyleCatalogue.h"
 
 namespace ls {
 namespace {
@@ -17,7 +17,7 @@ TEST(StyleNames, TextsAreKeptAsTheyAre) {
   EXPECT_EQ(StyleNameOf(127), "Random squares appear");
   EXPECT_EQ(StyleNameOf(128), "");
   EXPECT_EQ(StyleNameOf(-1), "");
-  for (int s = 0; s < 128; ++s) EXPECT_FALSE(StyleNameOf(s).empty()) << s;
+  for (int s = 0; s < kStyleCount; ++s) EXPECT_FALSE(StyleNameOf(s).empty()) << s;
 }
 
 TEST(StyleNames, LookUpIgnoresCaseAndTakesTheFirstMatch) {
@@ -29,7 +29,7 @@ TEST(StyleNames, LookUpIgnoresCaseAndTakesTheFirstMatch) {
   EXPECT_EQ(StyleByName("Fade "), -1);
   EXPECT_EQ(StyleByName(""), -1);
   // Every name other than the two repeated ones finds its own number.
-  for (int s = 0; s < 128; ++s) {
+  for (int s = 0; s < kStyleCount; ++s) {
     if (s == 33 || s == 34) continue;
     EXPECT_EQ(StyleByName(StyleNameOf(s)), s) << s;
   }

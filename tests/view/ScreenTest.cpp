@@ -1,5 +1,6 @@
 // What reaches the screen: every frame whole, although only what changed
 // since the previous frame is presented.
+#include "TransitionView/StyleCatalogue.h"
 #include "ViewFixture.h"
 
 namespace ls::test {
@@ -46,7 +47,7 @@ class ScreenTest : public ViewTest {
 };
 
 TEST_F(ScreenTest, EveryFrameOfEveryStyleReachesTheScreenWhole) {
-  for (int style = 0; style < 128; ++style) {
+  for (int style = 0; style < kStyleCount; ++style) {
     mismatches = 0;
     Run(style, 7, 2 * style);
     Run(style, 9, 2 * style + 1);  // from a frame the previous run left

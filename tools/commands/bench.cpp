@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TransitionView/DrawFrame.h"
+#include "TransitionView/StyleCatalogue.h"
 #include "platform/random/Random.h"
 #include "tools/Command.h"
 #include "tools/commands/FrameTools.h"
@@ -79,13 +80,14 @@ int Bench(const std::vector<std::string>& args) {
       "thread) and a plain memcpy of one frame; prints milliseconds of processor\n"
       "time per frame.",
       {OptSize("--size", &width, &height, 16384, "frame size"),
-       OptStyles("--styles", &styles, 128, "style numbers and ranges, e.g. 1,5,118-122 (default 0-127)"),
+       OptStyles("--styles", &styles, kStyleCount,
+                 "style numbers and ranges, e.g. 1,5,118-122 (default every style)"),
        OptInt("--repeat", "N", &repeat, 1, 1000, "run each transition N times and keep the fastest"),
        OptFlag("--json", &json,
                "one JSON object: {\"size\": ..., \"memcpy_ms\": ..., \"styles\": {...}}")});
   if (const auto exit = table.Parse(args)) return *exit;
   if (styles.empty())
-    for (int s = 0; s < 128; ++s) styles.push_back(s);
+    for (int s = 0; s < kStyleCount; ++s) styles.push_back(s);
 
   const Bitmap oldImage = TestOldPicture(width, height);
   const Bitmap newImage = TestNewPicture(width, height);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TransitionView/StyleCatalogue.h"
 #include "TransitionView/TransitionView.h"
 #include "platform/app/Backend.h"
 #include "tools/Command.h"
@@ -83,7 +84,7 @@ int Run(const std::vector<std::string>& args) {
       "median time of one paint, the pixels it presented and the time a memcpy\n"
       "of as many bytes takes, in milliseconds. Exits 1 when a transition's last\n"
       "frame cannot be read back from the display.",
-      {OptStyles("--styles", &styles, 128,
+      {OptStyles("--styles", &styles, kStyleCount,
                  "style numbers and ranges (default 1,5,60,84,118,119)"),
        OptInt("--step", "S", &step, 1, 100, "progress step; 2 gives 50 frames"),
        OptInt("--delay", "MS", &delay, 0, 65535, "minimum time per frame"),

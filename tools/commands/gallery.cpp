@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TransitionView/DrawFrame.h"
+#include "TransitionView/StyleCatalogue.h"
 #include "platform/graphics/Png.h"
 #include "platform/graphics/Text.h"
 #include "platform/random/Random.h"
@@ -47,7 +48,7 @@ int Gallery(const std::vector<std::string>& args) {
   std::string outPath, oldPath, newPath;
   const OptionTable table(
       "gallery",
-      "Draws styles 0..127 at progress P, each frame WxH, on one sheet with its\n"
+      "Draws every style at progress P, each frame WxH, on one sheet with its\n"
       "number and name, and writes the sheet to OUT.png. Without --old and --new\n"
       "two generated test pictures are used.",
       {OptInt("--progress", "P", &progress, 0, 100, "the progress in percent", kRequired),
@@ -80,12 +81,12 @@ int Gallery(const std::vector<std::string>& args) {
   const int lineHeight = 12;
   const int cellW = std::max(width, 150) + kGap;
   const int cellH = height + kLabelLines * lineHeight + kGap;
-  const int rows = (128 + kColumns - 1) / kColumns;
+  const int rows = (kStyleCount + kColumns - 1) / kColumns;
   Bitmap sheet(kColumns * cellW + kGap, rows * cellH + kGap);
   FillRect(sheet, sheet.Bounds(), kSheet);
 
   SharedRandom().SetBaseSeed(static_cast<uint64_t>(seed));
-  for (int style = 0; style < 128; ++style) {
+  for (int style = 0; style < kStyleCount; ++style) {
     const int x = kGap + (style % kColumns) * cellW;
     const int y = kGap + (style / kColumns) * cellH;
     const Bitmap frame = DrawFrameOffscreen(oldImage, newImage, style, progress, step);
