@@ -15,6 +15,7 @@
 
 #include "TransitionView/DrawFrame.h"
 #include "TransitionView/RegionBuilders.h"
+#include "TransitionView/StyleCount.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Region.h"
@@ -263,8 +264,6 @@ struct StyleRow {
   StyleKind kind;
   StyleFamily family;
 };
-
-inline constexpr int kStyleCount = 128;
 
 // The row of a style 0 .. kStyleCount - 1.
 const StyleRow& StyleRowOf(int style);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TransitionView/StyleCount.h"
 #include "package/IniFile.h"
 
 namespace ls {
@@ -21,8 +22,6 @@ inline constexpr int32_t kMaxPictures = 99;
 // Most music tracks taken from MusicCount: a count beyond any real show
 // would otherwise make the track list exhaust memory.
 inline constexpr int32_t kMaxMusicTracks = 9999;
-// Transition styles 0 to 127; TransitionEnabled has one flag per number.
-inline constexpr int kStyleCount = 128;
 
 // The user's preferences: the four User keys, TransitionStep and the exits.
 struct Preferences {
