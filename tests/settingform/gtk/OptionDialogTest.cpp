@@ -307,6 +307,11 @@ TEST_F(OptionDialogTest, TheBannerShowsItsLinkAndOpensItOnAClickUnlessLinksAreOf
 TEST_F(OptionDialogTest, AScreenshotOfEachPageIsWrittenForTheDocumentation) {
   ls::TOptionForm form(saver_);
   form.FormCreate();
+  // The pointer rests in the screen's corner, away from the centred dialog:
+  // a control under it would be drawn lit, and a different one each run.
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_device_warp(gdk_seat_get_pointer(gdk_display_get_default_seat(display)),
+                  gdk_display_get_default_screen(display), 0, 0);
   ls::TOptionDialog shown(form, gtk_);
   ls::GtkDialogWindow& dialog = Gtk(shown);
   gtk_widget_show(dialog.Window());
