@@ -104,16 +104,6 @@ std::vector<WORD> DialogTemplate(const std::wstring& caption) {
 struct Win32DialogWindow::Impl {
   Impl(const DialogDesign& d, DialogEvents e) : design(d), events(std::move(e)) {}
 
-  // A control and its place at 96 dots per inch. page: -1 for the client
-  // area, else the index of the page it lies on. Sizes of 0 are taken from
-  // the text (labels size themselves to their caption).
-  struct Placed {
-    HWND window;
-    int page;
-    int x, y, width, height;
-    bool bold;  // in the title's face
-  };
-
   const DialogDesign design;
   DialogEvents events;
   HWND dialog = nullptr;
@@ -122,7 +112,7 @@ struct Win32DialogWindow::Impl {
   HFONT font = nullptr;
   HFONT nameFont = nullptr;
   UINT dpi = 96;
-  std::vector<Placed> controls;
+  std::vector<HWND> windows;  // by the design's index; none for a page
 
   ~Impl() { DeleteFonts(); }
 
@@ -145,15 +135,14 @@ struct Win32DialogWindow::Impl {
     return index < 0 ? nullptr : &design.controls[index];
   }
 
-  HWND Add(int id, const DialogControl& c, const wchar_t* windowClass, const std::string& text,
-           DWORD style, DWORD exStyle = 0) {
-    const HWND control = CreateWindowExW(
-        exStyle, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
-        0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-        GetModuleHandleW(nullptr), nullptr);
-    controls.push_back({control, c.page, c.place.left, c.place.top, c.place.width, c.place.height,
-                        c.titleFont});
-    return control;
+  // Makes control `index` of the design; Layout places it.
+  HWND Add(size_t index, const wchar_t* windowClass, const std::string& text, DWORD style,
+           DWORD exStyle = 0) {
+    const int id = IdOf(design.controls[index], index);
+    return windows[index] = CreateWindowExW(
+               exStyle, windowClass, Widen(text).c_str(),
+               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, dialog,
+               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   }
 
   // A group box draws only its frame and caption, and the page beneath does
@@ -174,20 +163,20 @@ struct Win32DialogWindow::Impl {
   }
 
   void CreateControls() {
+    windows.assign(design.controls.size(), nullptr);
     for (size_t i = 0; i < design.controls.size(); ++i) {
       const DialogControl& c = design.controls[i];
-      const int id = IdOf(c, i);
       switch (c.kind) {
         case ControlKind::Panel:
-          Add(id, c, L"STATIC", "", SS_OWNERDRAW);
+          Add(i, L"STATIC", "", SS_OWNERDRAW);
           break;
         case ControlKind::Image: {
-          const HWND image = Add(id, c, L"STATIC", "", SS_OWNERDRAW | SS_NOTIFY);
+          const HWND image = Add(i, L"STATIC", "", SS_OWNERDRAW | SS_NOTIFY);
           if (!c.hint.empty()) AddTip(image, c.hint);
           break;
         }
         case ControlKind::PageControl:
-          pageControl = Add(id, c, WC_TABCONTROLW, "", TCS_MULTILINE | WS_TABSTOP);
+          pageControl = Add(i, WC_TABCONTROLW, "", TCS_MULTILINE | WS_TABSTOP);
           // The pages keep the dialog's button-face colour: a themed tab pane
           // would show the controls' plain backgrounds as grey boxes on it.
           SetWindowTheme(pageControl, L"", L"");
@@ -202,17 +191,17 @@ struct Win32DialogWindow::Impl {
           break;
         }
         case ControlKind::GroupBox:
-          SetWindowSubclass(Add(id, c, L"BUTTON", c.text, BS_GROUPBOX), &PaintGroupInside, 0, 0);
+          SetWindowSubclass(Add(i, L"BUTTON", c.text, BS_GROUPBOX), &PaintGroupInside, 0, 0);
           break;
         case ControlKind::CheckBox:
-          SendMessageW(Add(id, c, L"BUTTON", c.text, BS_AUTOCHECKBOX | WS_TABSTOP), BM_SETCHECK,
+          SendMessageW(Add(i, L"BUTTON", c.text, BS_AUTOCHECKBOX | WS_TABSTOP), BM_SETCHECK,
                        c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
           break;
         case ControlKind::Label:
-          Add(id, c, L"STATIC", c.text, SS_LEFTNOWORDWRAP | SS_NOPREFIX);
+          Add(i, L"STATIC", c.text, SS_LEFTNOWORDWRAP | SS_NOPREFIX);
           break;
         case ControlKind::TrackBar: {
-          const HWND trackBar = Add(id, c, TRACKBAR_CLASSW, "",
+          const HWND trackBar = Add(i, TRACKBAR_CLASSW, "",
                                     TBS_HORZ | TBS_BOTH | TBS_AUTOTICKS | TBS_FIXEDLENGTH | WS_TABSTOP);
           SendMessageW(trackBar, TBM_SETRANGE, FALSE, MAKELPARAM(c.min, c.max));
           SendMessageW(trackBar, TBM_SETLINESIZE, 0, 1);
@@ -222,18 +211,18 @@ struct Win32DialogWindow::Impl {
           break;
         }
         case ControlKind::Memo:
-          SetWindowTextW(Add(id, c, L"EDIT", "",
+          SetWindowTextW(Add(i, L"EDIT", "",
                              ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
                              WS_EX_CLIENTEDGE),
                          EditLines(c.text).c_str());
           break;
         case ControlKind::Button:
-          Add(id, c, L"BUTTON", c.text,
+          Add(i, L"BUTTON", c.text,
               c.role == ButtonRole::Ok ? BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP : BS_PUSHBUTTON | WS_TABSTOP);
           if (c.role == ButtonRole::Ok) SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
           break;
         case ControlKind::Bevel:
-          Add(id, c, L"STATIC", "", SS_ETCHEDHORZ);
+          Add(i, L"STATIC", "", SS_ETCHEDHORZ);
           break;
       }
     }
@@ -244,8 +233,7 @@ struct Win32DialogWindow::Impl {
          {ControlKind::GroupBox, ControlKind::Bevel, ControlKind::PageControl, ControlKind::Panel})
       for (size_t i = 0; i < design.controls.size(); ++i)
         if (design.controls[i].kind == kind)
-          SetWindowPos(GetDlgItem(dialog, IdOf(design.controls[i], i)), HWND_BOTTOM, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+          SetWindowPos(windows[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 
   void AddTip(HWND banner, const std::string& hint) {
@@ -328,8 +316,10 @@ struct Win32DialogWindow::Impl {
   // suggestion after a DPI change).
   void Layout(const RECT* at) {
     MakeFonts();
-    for (const Placed& c : controls)
-      SendMessageW(c.window, WM_SETFONT, reinterpret_cast<WPARAM>(c.bold ? nameFont : font), FALSE);
+    for (size_t i = 0; i < windows.size(); ++i)
+      if (windows[i])
+        SendMessageW(windows[i], WM_SETFONT,
+                     reinterpret_cast<WPARAM>(design.controls[i].titleFont ? nameFont : font), FALSE);
 
     RECT frame{0, 0, Scale(design.clientWidth), Scale(design.clientHeight)};
     if (const auto adjust = DpiFunctions::Get().adjustWindowRectExForDpi)
@@ -351,25 +341,28 @@ struct Win32DialogWindow::Impl {
     }
     SetWindowPos(dialog, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 
-    // The tab sheets' client area is the page control's display area.
+    // The pages' area is the page control's display area.
     POINT sheet{0, 0};
-    for (const Placed& c : controls) {
-      if (c.window != pageControl) continue;
-      MoveWindow(pageControl, Scale(c.x), Scale(c.y), Scale(c.width), Scale(c.height), FALSE);
-      RECT display{0, 0, Scale(c.width), Scale(c.height)};
+    for (size_t i = 0; i < windows.size(); ++i) {
+      if (windows[i] != pageControl) continue;
+      const ControlPlace& p = design.controls[i].place;
+      MoveWindow(pageControl, Scale(p.left), Scale(p.top), Scale(p.width), Scale(p.height), FALSE);
+      RECT display{0, 0, Scale(p.width), Scale(p.height)};
       SendMessageW(pageControl, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
-      sheet = {Scale(c.x) + display.left, Scale(c.y) + display.top};
+      sheet = {Scale(p.left) + display.left, Scale(p.top) + display.top};
     }
-    for (const Placed& c : controls) {
-      if (c.window == pageControl) continue;
+    for (size_t i = 0; i < windows.size(); ++i) {
+      const DialogControl& c = design.controls[i];
+      if (!windows[i] || windows[i] == pageControl) continue;
       const POINT origin = c.page < 0 ? POINT{0, 0} : sheet;
-      SIZE size{Scale(c.width), Scale(c.height)};
-      if (c.width == 0) size = TextSize(c.window, c.bold ? nameFont : font);
-      MoveWindow(c.window, origin.x + Scale(c.x), origin.y + Scale(c.y), size.cx, size.cy, FALSE);
+      // A place of no size is a label sized to its text.
+      const SIZE size = c.place.width == 0 && c.place.height == 0
+                            ? TextSize(windows[i], c.titleFont ? nameFont : font)
+                            : SIZE{Scale(c.place.width), Scale(c.place.height)};
+      MoveWindow(windows[i], origin.x + Scale(c.place.left), origin.y + Scale(c.place.top), size.cx,
+                 size.cy, FALSE);
+      if (c.kind == ControlKind::TrackBar) SendMessageW(windows[i], TBM_SETTHUMBLENGTH, Scale(10), 0);
     }
-    for (size_t i = 0; i < design.controls.size(); ++i)
-      if (design.controls[i].kind == ControlKind::TrackBar)
-        SendDlgItemMessageW(dialog, IdOf(design.controls[i], i), TBM_SETTHUMBLENGTH, Scale(10), 0);
     InvalidateRect(dialog, nullptr, TRUE);
   }
 
@@ -377,8 +370,9 @@ struct Win32DialogWindow::Impl {
     if (page < 0 || page >= pageCount) page = 0;
     if (SendMessageW(pageControl, TCM_GETCURSEL, 0, 0) != page)
       SendMessageW(pageControl, TCM_SETCURSEL, page, 0);
-    for (const Placed& c : controls)
-      if (c.page >= 0) ShowWindow(c.window, c.page == page ? SW_SHOWNA : SW_HIDE);
+    for (size_t i = 0; i < windows.size(); ++i)
+      if (windows[i] && design.controls[i].page >= 0)
+        ShowWindow(windows[i], design.controls[i].page == page ? SW_SHOWNA : SW_HIDE);
   }
 
   void End(ModalResult result) {
@@ -511,7 +505,7 @@ struct Win32DialogWindow::Impl {
       self->dialog = nullptr;
       self->pageControl = nullptr;
       self->pageCount = 0;
-      self->controls.clear();
+      self->windows.clear();
       return FALSE;
     }
     return self->Handle(message, wParam, lParam);
