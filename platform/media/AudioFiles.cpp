@@ -233,12 +233,11 @@ bool IsWindowsMediaAudio(std::span<const uint8_t> head, const std::string& exten
 }
 
 std::optional<std::string> TrackSkipReason(std::span<const uint8_t> head, const std::string& extension) {
+  // Only a Windows Media track asks for its decoder (FFmpeg's libraries are
+  // loaded by that question on Linux).
+  if (IsWindowsMediaAudio(head, extension) && NativePlaysWindowsMediaAudio()) return std::nullopt;
   const std::string ext = LowerExtension("x" + extension);
-  const bool windowsMedia = NativePlaysWindowsMediaAudio(); // FFmpeg's libraries, on Linux
-  if (IsWindowsMediaExtension(ext)) {
-    if (windowsMedia) return std::nullopt;
-    return "Windows Media audio: no decoder on this system";
-  }
+  if (IsWindowsMediaExtension(ext)) return "Windows Media audio: no decoder on this system";
   if (ext != ".wav") return std::nullopt;
   // PCM, float and the two ADPCM kinds play; compressed data of other codecs
   // does not.
@@ -249,10 +248,8 @@ std::optional<std::string> TrackSkipReason(std::span<const uint8_t> head, const 
     case 0x0001: case 0x0002: case 0x0003: case 0x0011: case 0xFFFE:
       return std::nullopt;
     case 0x0055:
-      if (windowsMedia) return std::nullopt;
       return "a WAV holding MP3 data: no decoder for it on this system";
     case 0x0160: case 0x0161: case 0x0162: case 0x0163:
-      if (windowsMedia) return std::nullopt;
       return "a WAV holding Windows Media audio: no decoder on this system";
     default: {
       char reason[80];

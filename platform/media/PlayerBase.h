@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,8 +48,13 @@ class PlayerBase : public MediaPlayer {
   // the player exists; the delivery checks that it still does (players are
   // destroyed on the loop's thread, so it cannot go away during delivery).
   void PostEnd(uint64_t id) {
-    loop_.Post([this, id, state = std::weak_ptr<State>(state_)] {
-      if (!state.expired()) DeliverEnd(id);
+    PostWhileAlive([this, id] { DeliverEnd(id); });
+  }
+  // Posts `task` to the loop, where it runs only if the player still exists.
+  // Safe from any thread while the player exists.
+  void PostWhileAlive(std::function<void()> task) {
+    loop_.Post([task = std::move(task), state = std::weak_ptr<State>(state_)] {
+      if (!state.expired()) task();
     });
   }
   // A file that cannot be played ends at once, through the loop.

@@ -148,7 +148,6 @@ class SdlMusicPlayer : public SdlPlayerBase {
       Mix_FreeMusic(music_);
       music_ = nullptr;
     }
-    std::lock_guard lock(decodedMutex_);
     decoded_.clear();
     decoded_.shrink_to_fit();
   }
@@ -174,13 +173,8 @@ class SdlMusicPlayer : public SdlPlayerBase {
     cancel_ = false;
     decoder_ = std::thread([this, id, path] {
       std::optional<PcmAudio> audio = DecodeFfmpegAudioFile(path, &cancel_);
-      {
-        std::lock_guard lock(decodedMutex_);
-        decoded_ = audio ? WavBytes(*audio) : std::vector<uint8_t>();
-      }
-      loop_.Post([this, id, alive = std::weak_ptr<int>(alive_)] {
-        if (!alive.expired()) Decoded(id);
-      });
+      decoded_ = audio ? WavBytes(*audio) : std::vector<uint8_t>();
+      PostWhileAlive([this, id] { Decoded(id); });
       SDL_TLSCleanup();  // SDL's error text of this thread, which SDL did not start
     });
   }
@@ -188,8 +182,7 @@ class SdlMusicPlayer : public SdlPlayerBase {
   // On the loop's thread: the decoding of playback `id` has ended.
   void Decoded(uint64_t id) {
     if (CurrentPlay() != id) return;  // stopped or replaced since; Stop let go of it all
-    if (decoder_.joinable()) decoder_.join();
-    std::lock_guard lock(decodedMutex_);
+    if (decoder_.joinable()) decoder_.join();  // decoded_ is then ours to read
     if (decoded_.empty()) return PostEnd(id);  // cannot be played: ends at once
     // The stream reads the bytes while it plays: they stay until Stop.
     music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(decoded_.data(), static_cast<int>(decoded_.size())), 1);
@@ -201,9 +194,7 @@ class SdlMusicPlayer : public SdlPlayerBase {
   Mix_Music* music_ = nullptr;
   std::thread decoder_;
   std::atomic<bool> cancel_{false};
-  std::mutex decodedMutex_;
-  std::vector<uint8_t> decoded_;  // guarded by decodedMutex_
-  const std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::vector<uint8_t> decoded_;  // written by the decoder, read once it is joined
 };
 
 class SdlSoundPlayer : public SdlPlayerBase {
@@ -235,6 +226,7 @@ class SdlSoundPlayer : public SdlPlayerBase {
     if (!audio_ || channel_ < 0) return EndAtOnce();
     const uint64_t id = BeginPlay();
     cancel_ = false;
+    loading_ = id;
     loader_ = std::thread([this, id, path = NativePath(fileName_)] {
       Mix_Chunk* chunk = nullptr;
       if (IsFfmpegAudioFile(path)) {
@@ -245,13 +237,8 @@ class SdlSoundPlayer : public SdlPlayerBase {
       } else if (SDL_RWops* rw = OpenCancellable(path, cancel_)) {
         chunk = Mix_LoadWAV_RW(rw, 1);
       }
-      {
-        std::lock_guard lock(readyMutex_);
-        ready_ = {id, chunk};
-      }
-      loop_.Post([this, id, alive = std::weak_ptr<int>(alive_)] {
-        if (!alive.expired()) Loaded(id);
-      });
+      ready_ = chunk;
+      PostWhileAlive([this, id] { Loaded(id); });
       SDL_TLSCleanup();  // SDL's error text of this thread, which SDL did not start
     });
   }
@@ -267,35 +254,28 @@ class SdlSoundPlayer : public SdlPlayerBase {
   }
 
  private:
-  struct Ready {
-    uint64_t id = 0;
-    Mix_Chunk* chunk = nullptr;
-  };
-
   // Abandons a sound being decoded and lets go of one decoded but not started.
   void EndLoading() {
     cancel_ = true;
     if (loader_.joinable()) loader_.join();
-    std::lock_guard lock(readyMutex_);
-    if (ready_.chunk) Mix_FreeChunk(ready_.chunk);
-    ready_ = {};
+    if (ready_) Mix_FreeChunk(ready_);
+    ready_ = nullptr;
+    loading_ = 0;
   }
 
   // On the loop's thread: the decoding of playback `id` has ended.
   void Loaded(uint64_t id) {
-    Ready ready;
-    {
-      std::lock_guard lock(readyMutex_);
-      if (ready_.id != id) return;  // stopped, and perhaps replaced, since
-      ready = std::exchange(ready_, Ready{});
-    }
-    if (loader_.joinable()) loader_.join();  // it has nothing left to do
+    // Stopped, and perhaps replaced, since: Stop let go of what it decoded.
+    if (loading_ != id) return;
+    loading_ = 0;
+    if (loader_.joinable()) loader_.join();  // ready_ is then ours to read
+    Mix_Chunk* const ready = std::exchange(ready_, nullptr);
     if (CurrentPlay() != id) {
-      if (ready.chunk) Mix_FreeChunk(ready.chunk);
+      if (ready) Mix_FreeChunk(ready);
       return;
     }
-    if (!ready.chunk) return PostEnd(id);  // cannot be played: ends at once
-    chunk_ = ready.chunk;
+    if (!ready) return PostEnd(id);  // cannot be played: ends at once
+    chunk_ = ready;
     if (Mix_PlayChannel(channel_, chunk_, 0) < 0) {
       Mix_FreeChunk(chunk_);
       chunk_ = nullptr;
@@ -315,9 +295,8 @@ class SdlSoundPlayer : public SdlPlayerBase {
   int channel_ = -1;
   std::thread loader_;
   std::atomic<bool> cancel_{false};
-  std::mutex readyMutex_;
-  Ready ready_;  // guarded by readyMutex_
-  const std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  Mix_Chunk* ready_ = nullptr;  // written by the loader, read once it is joined
+  uint64_t loading_ = 0;        // the playback the loader decodes for; 0 when none
 };
 
 }  // namespace
