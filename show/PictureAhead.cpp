@@ -29,7 +29,6 @@ ThreadPictureDecoder::~ThreadPictureDecoder() {
   }
   cv_.notify_all();
   worker_.join();
-  *alive_ = false;
 }
 
 void ThreadPictureDecoder::Start(const PictureRequest& request, Done done) {
@@ -51,9 +50,8 @@ void ThreadPictureDecoder::Work() {
       queue_.pop_front();
     }
     auto result = std::make_shared<LoadedPicture>(Decode(job.first));
-    loop_.Post([alive = std::weak_ptr<bool>(alive_), done = std::move(job.second), result] {
-      const auto live = alive.lock();
-      if (live && *live) done(std::move(*result));
+    loop_.Post([alive = std::weak_ptr<char>(alive_), done = std::move(job.second), result] {
+      if (!alive.expired()) done(std::move(*result));
     });
   }
 }
@@ -63,10 +61,9 @@ void PictureAhead::Prefetch(const PictureRequest& request) {
   Clear();
   request_ = request;
   const uint64_t generation = generation_;
-  decoder_.Start(request, [this, generation, alive = std::weak_ptr<bool>(alive_)](
+  decoder_.Start(request, [this, generation, alive = std::weak_ptr<char>(alive_)](
                               LoadedPicture result) {
-    const auto live = alive.lock();
-    if (live && *live) Arrived(generation, std::move(result));
+    if (!alive.expired()) Arrived(generation, std::move(result));
   });
 }
 

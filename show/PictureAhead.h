@@ -29,12 +29,7 @@ struct PictureRequest {
   std::string path;
   PictureLoadOptions options;
 
-  friend bool operator==(const PictureRequest& a, const PictureRequest& b) {
-    return a.path == b.path && a.options.fitWidth == b.options.fitWidth &&
-           a.options.fitHeight == b.options.fitHeight &&
-           a.options.decoders == b.options.decoders &&
-           a.options.background == b.options.background;
-  }
+  friend bool operator==(const PictureRequest&, const PictureRequest&) = default;
 };
 
 struct LoadedPicture {
@@ -78,8 +73,8 @@ class ThreadPictureDecoder : public PictureDecoder {
   std::condition_variable cv_;
   std::deque<std::pair<PictureRequest, Done>> queue_;
   bool stopping_ = false;
-  // Results posted to the loop look here before they are delivered.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Results posted to the loop are delivered only while this lives.
+  const std::shared_ptr<char> alive_ = std::make_shared<char>();
   std::thread worker_;
 };
 
@@ -87,7 +82,6 @@ class ThreadPictureDecoder : public PictureDecoder {
 class PictureAhead {
  public:
   explicit PictureAhead(PictureDecoder& decoder) : decoder_(decoder) {}
-  ~PictureAhead() { *alive_ = false; }
   PictureAhead(const PictureAhead&) = delete;
   PictureAhead& operator=(const PictureAhead&) = delete;
 
@@ -100,8 +94,6 @@ class PictureAhead {
   void Take(const PictureRequest& request, PictureDecoder::Done done);
   // Drops everything: no `done` given before runs after this.
   void Clear();
-  // A picture is being decoded for a Take that is still waiting.
-  bool Waiting() const { return static_cast<bool>(waiting_); }
 
  private:
   void Arrived(uint64_t generation, LoadedPicture result);
@@ -111,7 +103,8 @@ class PictureAhead {
   std::optional<LoadedPicture> held_;
   PictureDecoder::Done waiting_;
   uint64_t generation_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Decodings that end after this is gone deliver nothing.
+  const std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace ls

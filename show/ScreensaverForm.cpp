@@ -272,9 +272,11 @@ void TScreensaverForm::ScreenTimerTimer() {
   CurrentPicture_ = settings_.ShowImageRandomly ? NextPictureRandom(CurrentPicture_, count, random)
                                                 : NextPictureInOrder(CurrentPicture_, count);
   const PictureEntry* entry = Entry(CurrentPicture_);
+  const bool present = entry && FileExists(entry->PictureFile);
   // Decoding starts the moment the picture is known (in package order it
   // began while the last one was on screen): the sound's wait overlaps it.
-  if (entry && FileExists(entry->PictureFile)) pictures_->Prefetch(SlideRequest(*entry));
+  std::optional<PictureRequest> request;
+  if (present) pictures_->Prefetch(*(request = SlideRequest(*entry)));
 
   if (entry && !entry->PictureSound.empty()) {
     if (observer_) observer_->SoundStarted(CurrentPicture_, entry->PictureSound);
@@ -285,14 +287,14 @@ void TScreensaverForm::ScreenTimerTimer() {
     Application().Sleep(500);
   }
 
-  if (!entry || !FileExists(entry->PictureFile)) {
+  if (!present) {
     if (observer_) observer_->SlideSkipped(CurrentPicture_, SkipReason::kMissing);
     ScreenTimer.SetEnabled(true);
     return;
   }
   // At once when it was decoded ahead, else when its decoding ends; the loop
   // goes on meanwhile.
-  pictures_->Take(SlideRequest(*entry), [this](LoadedPicture decoded) {
+  pictures_->Take(*request, [this](LoadedPicture decoded) {
     ShowSlide(std::move(decoded));
   });
 }

@@ -60,6 +60,7 @@ struct PictureLoadOptions {
   // What fully transparent pixels become; partly transparent ones are blended
   // over it.
   Pixel background = 0;
+  friend bool operator==(const PictureLoadOptions&, const PictureLoadOptions&) = default;
 };
 
 // Pictures above this many pixels (after any reduced-scale decoding) are

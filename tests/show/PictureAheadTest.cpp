@@ -96,7 +96,6 @@ TEST_F(PictureAheadTest, ATakeWaitsForItsOwnPictureOnlyAndClearDropsEverything) 
   decoder.ReleaseOne();
   loop.ProcessMessages();
   EXPECT_EQ(got, (std::vector<std::string>{"b"}));
-  EXPECT_FALSE(ahead.Waiting());
 }
 
 TEST(ThreadPictureDecoder, DecodesOffTheLoopAndAnswersOnIt) {
@@ -190,7 +189,7 @@ TEST_F(SlowDecoderShow, KeysAreHandledWhileAPictureDecodesAndItsSlideStartsWhenI
   // ended, while the slide is on screen.
   ASSERT_TRUE(loop.RunUntil([&] { return decoder.started.size() == 2; }, 10000));
   EXPECT_NE(decoder.started[1].find("p1.bmp"), std::string::npos);
-  EXPECT_TRUE(slides.size() == 1);
+  EXPECT_EQ(slides.size(), 1u);
 }
 
 TEST_F(SlowDecoderShow, EscEndsTheShowRightAfterTheSoundsWaitWhilePictureIsStillDecoding) {
