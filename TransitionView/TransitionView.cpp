@@ -228,7 +228,7 @@ void TCustomTransitionView::RenderPaintBuffer(const DirtyArea& area) {
   const int W = ClientWidth(), H = ClientHeight();
   // A buffer of another size, or one let go while the frame was shown
   // directly, is rendered whole.
-  const bool whole = screenShowsFrame_ || PaintBuffer_.Width() != W || PaintBuffer_.Height() != H;
+  const bool whole = PaintBufferStale();
   PaintBuffer_.Resize(W, H);
   screenShowsFrame_ = false;
   const DirtyArea all(PaintBuffer_.Bounds());
@@ -400,7 +400,7 @@ void TCustomTransitionView::Prepare() {
     ScreenBitmap_ = Window_.NewFrameBitmap(W, H);
   if (fromFrame) {
     OldImage_ = std::make_unique<Bitmap>(ScreenBitmap_);
-  } else if (screenShowsFrame_ || PaintBuffer_.Width() != W || PaintBuffer_.Height() != H) {
+  } else if (PaintBufferStale()) {
     // A view that was never painted at its present size gets that paint
     // now, off screen.
     OldImage_ = std::make_unique<Bitmap>(W, H);

@@ -314,6 +314,11 @@ class TCustomTransitionView : private FrameHost {
   // the screen as it is and this buffer is let go (screenShowsFrame_).
   Bitmap PaintBuffer_;
   bool screenShowsFrame_ = false;
+  // The paint buffer does not hold the view as it is: let go, or of another size.
+  bool PaintBufferStale() const {
+    return screenShowsFrame_ || PaintBuffer_.Width() != ClientWidth() ||
+           PaintBuffer_.Height() != ClientHeight();
+  }
   bool Stopping_ = false;
   std::unique_ptr<Bitmap> OldImage_;
   std::unique_ptr<Bitmap> NewImage_;
