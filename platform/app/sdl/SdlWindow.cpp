@@ -10,7 +10,9 @@
 #include <sys/shm.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +24,20 @@ namespace ls {
 
 namespace {
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The X display and window behind an SDL window; none on other video systems.
+struct X11Window {
+  Display* display;
+  ::Window window;
+};
+std::optional<X11Window> X11WindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  return X11Window{info.info.x11.display, info.info.x11.window};
+}
+#endif
+
 [[noreturn]] void Fail(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
@@ -31,10 +47,9 @@ namespace {
 // other video systems always have one.
 bool WindowManagerRuns(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  Display* display = info.info.x11.display;
+  const std::optional<X11Window> x11 = X11WindowOf(window);
+  if (!x11) return true;
+  Display* display = x11->display;
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
   if (check == None) return false;
   Atom type = None;
@@ -141,9 +156,14 @@ namespace {
 // XShmPutImage then shows them without a copy on our side. Lives as long as
 // the bitmap over it (its last owner detaches it), not as long as the window.
 struct SharedSegment {
-  Display* display = nullptr;
+  Display* display = nullptr;  // once attached
   XShmSegmentInfo info{};
+  XImage* image = nullptr;     // the frame's image over the segment
   ~SharedSegment() {
+    if (image) {
+      image->data = nullptr;  // the segment's, not the image's
+      XDestroyImage(image);
+    }
     if (!display) return;  // never attached
     XShmDetach(display, &info);
     XSync(display, False);
@@ -175,36 +195,26 @@ struct SdlWindow::SharedFrames {
 Bitmap SdlWindow::NewFrameBitmap(int width, int height) {
   if (width <= 0 || height <= 0) return Bitmap(width, height);
   if (!shared_) {
-    SDL_SysWMinfo wm;
-    SDL_VERSION(&wm.version);
+    const std::optional<X11Window> x11 = X11WindowOf(window_);
     XWindowAttributes attributes;
-    if (!SDL_GetWindowWMInfo(window_, &wm) || wm.subsystem != SDL_SYSWM_X11 ||
-        !XShmQueryExtension(wm.info.x11.display) ||
-        !XGetWindowAttributes(wm.info.x11.display, wm.info.x11.window, &attributes) ||
-        attributes.depth < 24)
+    if (!x11 || !XShmQueryExtension(x11->display) ||
+        !XGetWindowAttributes(x11->display, x11->window, &attributes) || attributes.depth < 24)
       return Bitmap(width, height);
     shared_ = std::make_unique<SharedFrames>();
-    shared_->display = wm.info.x11.display;
-    shared_->window = wm.info.x11.window;
+    shared_->display = x11->display;
+    shared_->window = x11->window;
     shared_->visual = attributes.visual;
     shared_->depth = attributes.depth;
     shared_->gc = XCreateGC(shared_->display, shared_->window, 0, nullptr);
   }
   const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(Pixel);
   auto segment = std::make_shared<SharedSegment>();
-  segment->display = shared_->display;
   segment->info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (segment->info.shmid < 0) {
-    segment->display = nullptr;
-    return Bitmap(width, height);
-  }
+  if (segment->info.shmid < 0) return Bitmap(width, height);
   segment->info.shmaddr = static_cast<char*>(shmat(segment->info.shmid, nullptr, 0));
   // Removed once detached everywhere: nothing is left behind if we die.
   shmctl(segment->info.shmid, IPC_RMID, nullptr);
-  if (segment->info.shmaddr == reinterpret_cast<char*>(-1)) {
-    segment->display = nullptr;
-    return Bitmap(width, height);
-  }
+  if (segment->info.shmaddr == reinterpret_cast<char*>(-1)) return Bitmap(width, height);
   segment->info.readOnly = True;
   // A server elsewhere, or one that refuses, answers with an error.
   XSync(shared_->display, False);
@@ -215,9 +225,18 @@ Bitmap SdlWindow::NewFrameBitmap(int width, int height) {
   XSetErrorHandler(previous);
   if (!attached || g_shmErrors > 0) {
     shmdt(segment->info.shmaddr);
-    segment->display = nullptr;
     return Bitmap(width, height);
   }
+  segment->display = shared_->display;
+  // The server must read the bitmap's own rows: 32-bit pixels, no padding.
+  segment->image = XShmCreateImage(shared_->display, shared_->visual,
+                                   static_cast<unsigned>(shared_->depth), ZPixmap,
+                                   segment->info.shmaddr, &segment->info,
+                                   static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!segment->image || segment->image->bits_per_pixel != 32 ||
+      static_cast<size_t>(segment->image->bytes_per_line) != static_cast<size_t>(width) * sizeof(Pixel))
+    return Bitmap(width, height);
+  std::erase_if(shared_->segments, [](const auto& weak) { return weak.expired(); });
   shared_->segments.push_back(segment);
   auto* pixels = reinterpret_cast<Pixel*>(segment->info.shmaddr);
   return Bitmap(pixels, width, height, segment);
@@ -227,36 +246,34 @@ bool SdlWindow::PresentShared(const Bitmap& frame, std::span<const Rect> areas) 
   if (!shared_ || !frame.SharedStorage()) return false;
   const SharedSegment* segment = nullptr;
   for (const auto& weak : shared_->segments)
-    if (const auto s = weak.lock(); s && s.get() == frame.SharedStorage().get()) segment = s.get();
-  if (!segment) return false;
-  XImage* image = XShmCreateImage(shared_->display, shared_->visual,
-                                  static_cast<unsigned>(shared_->depth), ZPixmap,
-                                  segment->info.shmaddr, const_cast<XShmSegmentInfo*>(&segment->info),
-                                  static_cast<unsigned>(frame.Width()),
-                                  static_cast<unsigned>(frame.Height()));
-  if (!image) return false;
-  const bool sameLayout = image->bits_per_pixel == 32 &&
-                          static_cast<size_t>(image->bytes_per_line) == frame.StrideBytes();
-  if (sameLayout) {
-    const Rect bounds = frame.Bounds().Intersect(ClientRect());
-    for (const Rect& area : areas) {
-      const Rect r = area.Intersect(bounds);
-      if (r.IsEmpty()) continue;
-      XShmPutImage(shared_->display, shared_->window, shared_->gc, image, r.left, r.top, r.left,
-                   r.top, static_cast<unsigned>(r.Width()), static_cast<unsigned>(r.Height()),
-                   False);
+    if (weak.lock().get() == frame.SharedStorage().get()) {
+      // The bitmap holds the segment: it outlives this call.
+      segment = static_cast<const SharedSegment*>(frame.SharedStorage().get());
+      break;
     }
-    // What was presented is on screen when this returns, and the frame may
-    // be drawn again.
-    XSync(shared_->display, False);
+  if (!segment) return false;
+  const Rect bounds = frame.Bounds().Intersect(ClientRect());
+  for (const Rect& area : areas) {
+    const Rect r = area.Intersect(bounds);
+    if (r.IsEmpty()) continue;
+    XShmPutImage(shared_->display, shared_->window, shared_->gc, segment->image, r.left, r.top,
+                 r.left, r.top, static_cast<unsigned>(r.Width()), static_cast<unsigned>(r.Height()),
+                 False);
   }
-  image->data = nullptr;  // the segment's, not the image's
-  XDestroyImage(image);
-  return sameLayout;
+  // What was presented is on screen when this returns, and the frame may be
+  // drawn again.
+  XSync(shared_->display, False);
+  return true;
+}
+
+bool SdlWindow::SharesFrames() const {
+  return shared_ && std::any_of(shared_->segments.begin(), shared_->segments.end(),
+                                [](const auto& weak) { return !weak.expired(); });
 }
 #else
 Bitmap SdlWindow::NewFrameBitmap(int width, int height) { return Bitmap(width, height); }
 bool SdlWindow::PresentShared(const Bitmap&, std::span<const Rect>) { return false; }
+bool SdlWindow::SharesFrames() const { return false; }
 #endif
 
 SdlWindow::~SdlWindow() {
@@ -304,7 +321,7 @@ void SdlWindow::Hide() {
 }
 
 std::string SdlWindow::PresentPath() const {
-  if (shared_) return "frames in X shared memory (MIT-SHM, no copy), changed rectangles";
+  if (SharesFrames()) return "frames in X shared memory (MIT-SHM, no copy), changed rectangles";
   return presentPath_;
 }
 
@@ -343,24 +360,18 @@ void SdlWindow::Present(const Bitmap& frame, std::span<const Rect> areas) {
 
 unsigned long SdlWindow::XWindowId() const {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
-    return static_cast<unsigned long>(info.info.x11.window);
+  if (const std::optional<X11Window> x11 = X11WindowOf(window_))
+    return static_cast<unsigned long>(x11->window);
 #endif
   return 0;
 }
 
 std::optional<Pixel> SdlWindow::ScreenPixel(int x, int y) const {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!ClientRect().Contains(x, y) || !SDL_GetWindowWMInfo(window_, &info) ||
-      info.subsystem != SDL_SYSWM_X11)
-    return std::nullopt;
+  const std::optional<X11Window> x11 = X11WindowOf(window_);
+  if (!ClientRect().Contains(x, y) || !x11) return std::nullopt;
   // From the server, not from our surface: what the display holds now.
-  XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes,
-                            ZPixmap);
+  XImage* image = XGetImage(x11->display, x11->window, x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return std::nullopt;
   const Pixel p = static_cast<Pixel>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
   XDestroyImage(image);

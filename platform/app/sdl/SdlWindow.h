@@ -75,6 +75,8 @@ class SdlWindow : public Window {
   struct SharedFrames;
   std::unique_ptr<SharedFrames> shared_;
   bool PresentShared(const Bitmap& frame, std::span<const Rect> areas);
+  // Whether frames handed out now lie in shared memory.
+  bool SharesFrames() const;
 };
 
 // The Windows virtual-key code of an SDL key (SDL_Keycode); vk::kUnknown for

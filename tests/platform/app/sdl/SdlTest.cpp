@@ -79,6 +79,18 @@ TEST(SdlWindow, CoversThePrimaryDisplayAndHoldsOffTheScreensaverWhileShown) {
   EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
+// On an X server with shared memory (Xvfb has it) the frames the window
+// hands out lie in it, and the window says so.
+TEST(SdlWindow, HandsOutFramesInSharedMemoryOnX11) {
+  SdlLoop loop;
+  auto window = OpenWindow(loop);
+  if (!window) GTEST_SKIP() << "no display";
+  EXPECT_EQ(window->PresentPath().find("shared memory"), std::string::npos);
+  const Bitmap frame = window->NewFrameBitmap(window->ClientWidth(), window->ClientHeight());
+  EXPECT_NE(frame.SharedStorage(), nullptr);
+  EXPECT_NE(window->PresentPath().find("shared memory"), std::string::npos);
+}
+
 // Real X input through xdotool: keys arrive as virtual-key codes, a click as
 // a click, and losing the focus as a deactivation.
 TEST(SdlWindow, ReportsKeysClicksAndDeactivationFromTheDisplay) {
