@@ -53,6 +53,14 @@ ProcessResult Run(const Sandbox& box, const std::string& command) {
   return r;
 }
 
+ProcessResult MakeTone(const Sandbox& box, const std::string& path, double seconds,
+                       const std::string& codec) {
+  char tone[64];
+  std::snprintf(tone, sizeof tone, "sine=frequency=440:duration=%g", seconds);
+  return Run(box, std::string("ffmpeg -loglevel error -f lavfi -i ") + tone + " " + codec + " -y " +
+                      Quote(path) + " </dev/null");
+}
+
 ProcessResult RunTool(const Sandbox& box, const std::string& args) {
   return Run(box, Quote(ToolPath()) + " " + args);
 }

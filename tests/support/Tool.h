@@ -44,6 +44,11 @@ std::string Quote(const std::string& s);
 // Runs a command line (a shell string) with TMPDIR and XDG_CONFIG_HOME set to
 // the sandbox's folders; standard output and error are kept.
 ProcessResult Run(const Sandbox& box, const std::string& command);
+// Writes `path`, a 440 Hz tone of `seconds`, with Debian's ffmpeg program;
+// `codec` names the encoder's options ("-c:a wmav2"), else the extension
+// chooses. Run's result: the test checks that it succeeded.
+ProcessResult MakeTone(const Sandbox& box, const std::string& path, double seconds,
+                       const std::string& codec = "");
 // `lanternslide-tool ARGS` (a shell string) run as Run does.
 ProcessResult RunTool(const Sandbox& box, const std::string& args);
 // The number of lines of a program's output.

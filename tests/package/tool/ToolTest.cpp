@@ -145,9 +145,7 @@ TEST_F(ToolTest, InspectNamesWhatThisPlayerWillSkip) {
 TEST_F(ToolTest, InspectPassesWindowsMediaAudioThatDecodes) {
   test::Sandbox dir;
   const std::string wma = dir.Path("tone.wma");
-  const test::ProcessResult made = test::Run(
-      dir, "ffmpeg -loglevel error -f lavfi -i sine=duration=0.5 -c:a wmav2 -y " + test::Quote(wma) +
-               " </dev/null");
+  const test::ProcessResult made = test::MakeTone(dir, wma, 0.5, "-c:a wmav2");
   ASSERT_EQ(made.exitCode, 0) << made.err;
   const std::string picture = dir.WriteFile("p.bmp", test::SolidBmp(8, 8, 0x00FF00));
   const std::string scr = test::Pack(

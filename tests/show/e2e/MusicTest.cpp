@@ -154,8 +154,7 @@ TEST(Music, EveryTrackLastsItsRealLength) {
       {"tone.wma", "-c:a wmav2"}, {"mp3.wav", "-c:a libmp3lame"}};
   for (const auto& [name, codec] : kinds) {
     const std::string out = box.Path(std::string("media/") + name);
-    const ProcessResult made = test::Run(box, "ffmpeg -loglevel error -f lavfi -i sine=frequency=440:duration=3.2 " +
-                                            std::string(codec) + " -y " + Quote(out) + " </dev/null");
+    const ProcessResult made = test::MakeTone(box, out, 3.2, codec);
     ASSERT_EQ(made.exitCode, 0) << "ffmpeg could not write " << out << ": " << made.err;
     tracks.push_back(out);
   }

@@ -31,9 +31,7 @@ TEST(SdlWindowsMediaAudio, PlaysAsMusicAndAsSoundAndEndsOnce) {
   auto loop = CreateEventLoop(BackendKind::kNative);
   for (const auto& [name, codec] : kinds) {
     const std::string path = folder.Path(name);
-    const test::ProcessResult made =
-        test::Run(folder, "ffmpeg -loglevel error -f lavfi -i sine=frequency=440:duration=1 " +
-                              std::string(codec) + " -y " + test::Quote(path) + " </dev/null");
+    const test::ProcessResult made = test::MakeTone(folder, path, 1, codec);
     ASSERT_EQ(made.exitCode, 0) << made.err;
     for (MediaRole role : {MediaRole::kMusic, MediaRole::kSound}) {
       SCOPED_TRACE(std::string(name) + (role == MediaRole::kMusic ? " as music" : " as sound"));
